@@ -47,17 +47,17 @@ struct AccountPageEditing : RegisterTableDriving<AccountPageEditing> {
     ~AccountPageEditing()
     {
         // An edit's end is handed back on the next turn: let it land while the page is alive.
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         ORVLineItemTablePrimitiveController::setEditEntryPoint({});
     }
     // Lets commits, the page's refresh and the calculation queue settle, then lays the page out.
     void layout()
     {
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         apptest::processEventsUntil([&] { return window.window->pendingOperations() == 0; });
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
     }
     QWidget* view() { return page->view(); }
     ORVLineItemTablePrimitive& table() { return *page->registerTable(); }
@@ -204,6 +204,7 @@ TEST(AccountPageEditing, TabAndShiftTabStayInsideTheEditor)
     ORVTransactionEditorView* editor = fixture.editor();
     ASSERT_TRUE(editor);
     const QList<QWidget*> loop = editor->keyViewLoop();
+    ASSERT_GE(editor->splitRows().size(), 1) << "the first split row";
     const QList<QWidget*> expected{
         editor->typeField(),      editor->dateField(),     editor->numberField(), editor->currencyField(),
         editor->payeeField(),     editor->categoryField(), editor->memoField(),   editor->splitRows().first()->tagField(),

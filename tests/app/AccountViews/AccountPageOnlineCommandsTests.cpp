@@ -61,6 +61,8 @@ struct OnlineCommandsWindow {
         orv::Error error;
         if (package.isEmpty() || !shell.controller().openDocumentWithContentsOfURL(package, true, &error))
             return false;
+        if (shell.controller().documents().size() != 1)
+            return false;
         document = shell.controller().documents().first();
         main = dynamic_cast<ORVDocumentMainViewController*>(AppHarness::mainWindowController(document)->documentView());
         if (!main)

@@ -212,6 +212,7 @@ TEST(AccountPageSheets, AStatementReconciledInTheProgramWindowIsThereAfterReopen
     ASSERT_FALSE(package.isEmpty());
     orv::Error error;
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(package, true, &error)) << error.localizedDescription().toStdString();
+    ASSERT_EQ(shell.controller().documents().size(), 1);
     ORVDocument* document = shell.controller().documents().first();
     auto* main = dynamic_cast<ORVDocumentMainViewController*>(AppHarness::mainWindowController(document)->documentView());
     ASSERT_TRUE(main);
@@ -252,7 +253,7 @@ TEST(AccountPageSheets, AStatementReconciledInTheProgramWindowIsThereAfterReopen
     EXPECT_NE(sheet->totalText(QStringLiteral("missingAmountField")), missing);
     EXPECT_TRUE(sheet->session()->difference().isZero());
     sheet->rootLayoutView()->updatePrimitiveLayoutIfNeeded();
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     apptest::renderWidget(sheet, QStringLiteral("AccountViews/program-window-statement-sheet"));
     QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(processEventsUntil([&] { return !page->statementSheet(); }));

@@ -89,10 +89,10 @@ struct PageWindow {
     bool settle(int before)
     {
         const bool done = apptest::processEventsUntil([&] { return refreshed > before && window->pendingOperations() == 0; });
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         if (page->layoutRootView())
             page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         return done;
     }
     bool refreshNow()

@@ -82,7 +82,7 @@ struct AccountReportRoutesWindow {
             return nullptr;
         if (page->layoutRootView())
             page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-        QApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         return page;
     }
 };
@@ -96,6 +96,7 @@ TEST(AccountReportRoutes, EveryReportOfTheAccountPageOpensItsReportPageUnderItsT
     ASSERT_FALSE(package.isEmpty());
     orv::Error error;
     ASSERT_TRUE(w.shell.controller().openDocumentWithContentsOfURL(package, true, &error)) << error.localizedDescription().toStdString();
+    ASSERT_EQ(w.shell.controller().documents().size(), 1);
     ORVDocument* document = w.shell.controller().documents().first();
     w.main = dynamic_cast<ORVDocumentMainViewController*>(AppHarness::mainWindowController(document)->documentView());
     ASSERT_TRUE(w.main);
@@ -183,7 +184,7 @@ TEST(AccountReportRoutes, EveryReportOfTheAccountPageOpensItsReportPageUnderItsT
             EXPECT_TRUE(processEventsUntil([&] { return report->reportTitle() == title; })) << report->reportTitle().toStdString();
         }
         if (route.reportType == ORVCAccountingCategorySpendingDetailsReportType) {
-            QApplication::processEvents();
+            EXPECT_TRUE(apptest::waitForPostedEvents());
             if (report->layoutRootView())
                 report->layoutRootView()->updatePrimitiveLayoutIfNeeded();
             EXPECT_FALSE(apptest::renderWidget(w.window, QStringLiteral("AccountViews/account-report-route")).picture.isEmpty());

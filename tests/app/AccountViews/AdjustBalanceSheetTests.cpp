@@ -2,6 +2,7 @@
 // for a table of cases, the zero-amount answers of the two sheets, the balance measured at the end
 // of the chosen day, an account gone meanwhile, Cancel; pictures of both sheets and the alert.
 #include "AccountViews/Controllers/ORVPrimaryAccountAdjustBalanceWindowController.h"
+#include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 #include "app/TransactionEntry/RegisterTestBook.h"
@@ -193,8 +194,9 @@ TEST(AdjustBalanceSheet, Pictures)
     auto* alert = plain->findChild<QMessageBox*>();
     ASSERT_TRUE(alert);
     EXPECT_FALSE(apptest::renderWidget(alert, QStringLiteral("AccountViews/adjust-balance-zero-alert")).picture.isEmpty());
+    ASSERT_GE(alert->buttons().size(), 1) << "the alert's button";
     alert->buttons().first()->click();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return code == 1; }));
     EXPECT_EQ(code, 1);
 }
 

@@ -121,10 +121,10 @@ struct AssetPageWindow {
     {
         const bool done = apptest::processEventsUntil(
             [&] { return refreshed > before && (deliveredBefore < 0 || delivered > deliveredBefore) && window->pendingOperations() == 0; });
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         if (page->layoutRootView())
             page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         return done;
     }
     // Marks the page for a refresh and waits for it (and, when the page is shown, its history).
@@ -133,7 +133,7 @@ struct AssetPageWindow {
     bool refreshNow()
     {
         apptest::processEventsUntil([&] { return window->pendingOperations() == 0; });
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         const int before = refreshed;
         const int deliveredBefore = delivered;
         page->setNeedsRefreshDataForViewIncludeChildren(true, true);

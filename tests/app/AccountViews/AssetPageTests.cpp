@@ -293,13 +293,12 @@ TEST(AssetPage, NewTransactionOpensTheRegistersEditorOnANewTransaction)
     ORVTransactionEditorView* editor = editorPrimitive ? editorPrimitive->editorView() : nullptr;
     ASSERT_TRUE(editor);
     ASSERT_TRUE(apptest::processEventsUntil([&] { return editor->isVisible(); }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_FALSE(
         apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/asset-page-new-transaction")).picture.isEmpty());
     ORVTransactionEntryEditing::discardEditing(*table);
     // The register finishes the edit on a later turn of the event loop; it must still be there then.
-    for (int turn = 0; turn < 3; ++turn)
-        QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents(3));
     EXPECT_FALSE(ORVTransactionEntryEditing::isEditing(*table));
 }
 

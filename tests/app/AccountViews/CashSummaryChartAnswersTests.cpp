@@ -187,6 +187,7 @@ TEST(CashSummaryChartAnswersTests, MonthLabelsFollowTheFiscalDayAndJanuariesBrea
     EXPECT_EQ(answers.xAxisLabelForBarGroup(0), answers.xAxisLabelForBarGroup(0).toUpper());
     EXPECT_EQ(answers.indicesForBackgroundSectionsBreaks(), (QSet<qint64>{11})) << "January 2026";
     EXPECT_EQ(answers.labelForBackgroundSectionIndex(11), QStringLiteral("2026"));
+    ASSERT_GE(results.bankBars.size(), 1) << "the bars, the current month last";
     EXPECT_EQ(answers.endDateForBarGroup(22), results.bankBars.last().endDate);
     EXPECT_FALSE(answers.endDateForBarGroup(23));
 

@@ -282,6 +282,7 @@ TEST(CashSummaryOperationTests, BankRunSendsBarsTotalsRemindersAndSpendingInOrde
     kinds.removeDuplicates();
     EXPECT_EQ(kinds, (QStringList{"bar", "totals", "reminder", "category", "tag", "finish"}));
     EXPECT_EQ(recorder->matching(QStringLiteral("bar")).size(), 23);
+    ASSERT_GE(recorder->log().size(), 1) << "every call, the finish last";
     EXPECT_EQ(recorder->log().last(), QStringLiteral("finish YES"));
 
     // March's bar holds the balance at 1 April; the current month's is today's; no goal.
@@ -379,6 +380,7 @@ TEST(CashSummaryOperationTests, CancellationAtEachCheckEndsWithFinishNo)
         const auto recorder = std::make_shared<CashSummaryRecorder>();
         recorder->cancelAt = QString::fromLatin1(at);
         EXPECT_EQ(fixture.run(fixture.bank(b.checkingID, recorder), cashSummaryNow), QVariant(false));
+        ASSERT_GE(recorder->log().size(), 1) << "every call, the finish last";
         EXPECT_EQ(recorder->log().last(), QStringLiteral("finish NO"));
         EXPECT_EQ(recorder->matching(QStringLiteral("totals")).size(), 1) << "the totals are sent even after a cancelled bar";
         const QString kind = QString::fromLatin1(at);

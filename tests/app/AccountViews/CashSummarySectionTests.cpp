@@ -41,7 +41,7 @@ ORVPrimaryAccountViewControllerCashSummaryAspect* cashSummaryAspectShow(PageWind
         return nullptr;
     fixture.refreshNow();
     EXPECT_TRUE(apptest::processEventsUntil([&] { return aspect->finishedRuns() > 0; }));
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(apptest::waitForPostedEvents());
     return aspect;
 }
 
@@ -68,10 +68,10 @@ void cashSummaryAspectPictures(PageWindow& fixture, const QString& name)
 {
     for (const int width : {900, 620}) {
         fixture.window->window()->resize(width, 760);
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         if (fixture.page->layoutRootView())
             fixture.page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         const auto files = apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/%1-%2").arg(name).arg(width));
         EXPECT_FALSE(files.picture.isEmpty());
     }
@@ -192,8 +192,7 @@ TEST(CashSummaryAspectTests, OnlyTheLatestOfTwoQuickRefreshesReachesThePage)
     aspect->refreshDataWithAccountingContext(fixture.page->mainContext());
     aspect->refreshDataWithAccountingContext(fixture.page->mainContext());
     EXPECT_TRUE(apptest::processEventsUntil([&] { return fixture.window->pendingOperations() == 0 && aspect->finishedRuns() > before; }));
-    for (int round = 0; round < 5; ++round)
-        QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents(5));
     EXPECT_EQ(aspect->finishedRuns(), before + 1) << "the first run was replaced before its results were taken";
 }
 
@@ -271,6 +270,7 @@ TEST(CashSummaryAspectTests, TheInvestmentSummaryShowsCashAndTheMonthChart)
     ASSERT_TRUE(apptest::processEventsUntil([&] { return aspect->finishedRuns() > 0; }));
     const auto& data = *aspect->accountData();
     EXPECT_EQ(data.chart.bars.size(), 25);
+    ASSERT_GE(data.chart.bars.size(), 1) << "the bars, the current month last";
     EXPECT_EQ(data.chart.bars.last().cashAsset, reporttest::dec("3000"));
     EXPECT_EQ(data.valueForKey(QStringLiteral("deposits")).toString(),
               orvAccountAmountText(data.currency ? data.currency->formatter() : nullptr, reporttest::dec("3000")));

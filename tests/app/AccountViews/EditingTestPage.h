@@ -145,15 +145,15 @@ struct EditingTestsPage : RegisterTableDriving<EditingTestsPage> {
     ~EditingTestsPage()
     {
         // An edit's end is handed back on the next turn: let it land while the page is alive.
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         ORVLineItemTablePrimitiveController::setEditEntryPoint({});
         window.reset();
     }
     void layout()
     {
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         page.layoutRootView()->updatePrimitiveLayoutIfNeeded();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
     }
     ORVLineItemTablePrimitive& table() { return *page.registerTable(); }
     // The checking account's line item with that title in the register's context.

@@ -283,6 +283,7 @@ TEST(InlineEditorGuards, NoQuestionForACategoryOrANewLine)
     EditingTestsPage::type(editor->categoryField(), fixture.book.dining->fullName());
     EditingTestsPage::type(editor->decreaseField(), QStringLiteral("11"));
     QTest::mouseClick(editor->splitButton(), Qt::LeftButton);
+    ASSERT_GE(editor->splitRows().size(), 2) << "the split just added";
     EditingTestsPage::type(editor->splitRows().at(1)->categoryField(), fixture.book.savings->name());
     EditingTestsPage::type(editor->splitRows().at(1)->categoryField(), fixture.book.rent->fullName());
     EXPECT_TRUE(alerts.presenter->alerts.isEmpty());
@@ -404,6 +405,7 @@ TEST(InlineEditorExchangeRates, AForeignCurrencyTransactionShowsTheRateColumnsAn
         EXPECT_TRUE(row->transactionAmountField()->isVisibleTo(editor));
     // Every amount column of every line stands at the same place.
     const auto left = [editor](QWidget* field) { return field->mapTo(editor, QPoint(0, 0)).x(); };
+    ASSERT_GE(editor->splitRows().size(), 1) << "the first split row";
     EXPECT_EQ(left(editor->titleLine()->decreaseField()), left(editor->splitRows().first()->decreaseField()));
     EXPECT_EQ(left(editor->titleLine()->transactionAmountField()), left(editor->splitRows().first()->transactionAmountField()));
     apptest::renderWidget(fixture.view, QStringLiteral("AccountViews/inline-editor-exchange-rates"));

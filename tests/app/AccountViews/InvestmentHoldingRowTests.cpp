@@ -123,9 +123,9 @@ TEST(InvestmentHoldingRowTests, EachHoldingIsARowWhoseButtonOpensItsSecurityDeta
     data.securityItems = {std::make_shared<ORVPrimaryAccountAspectSecurityItemSummary>(first, data.currency),
                           std::make_shared<ORVPrimaryAccountAspectSecurityItemSummary>(second, data.currency)};
     aspect->holdingsTable()->reloadData();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     fixture.page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
 
     QList<ORVMLayoutButtonWidget*> details;
     for (auto* button : fixture.window->window()->findChildren<ORVMLayoutButtonWidget*>())
@@ -176,6 +176,7 @@ TEST(InvestmentSummaryChartAnswersTests, MonthLabelsFollowTheFiscalDayAndJanuari
     EXPECT_EQ(answers.indicesForBackgroundSectionsBreaks(), (QSet<qint64>{1, 13})) << "January 2025 and January 2026";
     EXPECT_EQ(answers.labelForBackgroundSectionIndex(1), QStringLiteral("2025"));
     EXPECT_EQ(answers.labelForBackgroundSectionIndex(13), QStringLiteral("2026"));
+    ASSERT_GE(answers.bars.size(), 1) << "the bars, the current month last";
     EXPECT_EQ(answers.endDateForBarGroup(24), answers.bars.last().endDate);
     EXPECT_FALSE(answers.endDateForBarGroup(25));
 
@@ -225,6 +226,7 @@ TEST(InvestmentSummaryChartAnswersTests, GroupRowsShowTheirNameTheirShareAndATip
     ASSERT_EQ(answers.numberOfBars(Chart::ByType), 2);
     EXPECT_EQ(answers.numberOfBars(Chart::ByRisk), 1) << "no cash row without cash";
     EXPECT_EQ(answers.labelForBar(Chart::ByType, 1), QStringLiteral("CASH"));
+    ASSERT_GE(answers.securityItemsByType.size(), 1) << "the first type's bar";
     EXPECT_EQ(answers.labelForBar(Chart::ByType, 0), answers.securityItemsByType.first().name.toUpper());
     const QString third = ORVPrimaryAccountInvestmentSummaryChartAnswers::lowPrecisionPercentFormatter().stringFromNumber(1.0 / 3.0);
     EXPECT_TRUE(third.startsWith(QStringLiteral("33.3")) || third.startsWith(QStringLiteral("33,3"))) << third.toStdString();

@@ -195,6 +195,7 @@ TEST_F(InvestmentSummaryBook, HoldingsTotalsDepositsAndBarsInOrder)
     EXPECT_EQ(recorder->deposits, std::optional<orv::Decimal>(investmentSummaryDec("10000"))) << "the sale's cash carries security data";
 
     // The bar of the current month holds the securities' value and the cash left.
+    ASSERT_GE(recorder->bars.size(), 1) << "the bars, the current month last";
     const ORVPrimaryAccountInvestmentBarItem& last = recorder->bars.last();
     EXPECT_EQ(last.cashAsset, recorder->totals->cashBalance);
     EXPECT_EQ(last.cashLiability, investmentSummaryDec("0"));
@@ -315,6 +316,7 @@ TEST_F(InvestmentSummaryBook, ASecurityInAnotherCurrencyIsShownInTheAccountsCurr
     EXPECT_NEAR(*brioRow.irr, std::pow(1.2, 365.2625 / 304.0) - 1.0, 1e-6);
     ASSERT_TRUE(recorder->totals);
     EXPECT_EQ(recorder->totals->totalMarketValue, investmentSummaryDec("264"));
+    ASSERT_GE(recorder->bars.size(), 1) << "the bars, the current month last";
     EXPECT_EQ(recorder->bars.last().securityAsset, recorder->totals->totalMarketValue) << "the bars value holdings alike";
 }
 

@@ -131,6 +131,7 @@ TEST(LoanPayoffOperationTests, ACancelledRunDeliversThePaymentItWasOnAndTheTotal
     EXPECT_EQ(fixture.run(std::make_shared<ORVPrimaryAccountLoanPayoffOperation>(fixture.loanID, recorder), loanPayoffLocal(2026, 6, 10)),
               QVariant(true));
     EXPECT_LE(recorder->payments.size(), 4);
+    ASSERT_GE(recorder->calls.size(), 2) << "every call, the totals before the finish";
     EXPECT_TRUE(recorder->calls.at(recorder->calls.size() - 2).startsWith(QStringLiteral("totals")));
     EXPECT_EQ(recorder->calls.last(), QStringLiteral("finish NO"));
 }
@@ -201,6 +202,7 @@ TEST(LoanPayoffOperationTests, RowsGroupByCalendarYearInHalvesOfAtMostSix)
     EXPECT_EQ(groups.at(1).secondHalfOfPayments()->size(), 6);
     EXPECT_EQ(groups.at(1).secondHalfOfPayments()->first().paymentNumber, 9u);
 
+    ASSERT_GE(groups.at(0).amortizationPayments.size(), 2) << "the first group's first payments";
     EXPECT_EQ(groups.at(0).amortizationPayments.at(0).totalPrincipal(), reporttest::dec("150"));
     EXPECT_EQ(groups.at(0).amortizationPayments.at(1).totalPrincipal(), reporttest::dec("100")) << "no extra principal counts as zero";
     EXPECT_TRUE(groups.at(1).isEquivalentForLayout(groups.at(1)));
@@ -257,6 +259,7 @@ TEST(LoanPayoffOperationTests, AtMostSixMarksSpreadOverTheRows)
     const ORVLoanPaymentChartAnswers thirty = loanPayoffChart(360);
     EXPECT_EQ(thirty.labelForXAxis(1), QStringLiteral("2033")) << "row 72 is January 2033";
     EXPECT_EQ(thirty.dateForXAxis(5), orv::Date::fromQDateTime(QDateTime(QDate(2056, 1, 1), QTime(0, 0), QTimeZone::utc())));
+    ASSERT_GE(thirty.rows.size(), 2) << "the first and last payment rows";
     EXPECT_DOUBLE_EQ(thirty.locationForXAxis(5),
                      1.0 - 335.0 * 86400 / thirty.rows.last().paymentDate->timeIntervalSince(*thirty.rows.first().paymentDate));
     // Eight months: month labels with a two-digit calendar year; paid on the 15th, every mark after

@@ -151,6 +151,7 @@ TEST(PrimaryAccountFilters, TheMenuAndItsChoices)
             EXPECT_EQ(item.tag, -10);
         }
     }
+    ASSERT_GE(menu.size(), 1) << "the menu's items, the last with its key";
     EXPECT_EQ(menu.last().keyEquivalent, QStringLiteral("Ctrl+Shift+G"));
 
     // A checked item chosen again (now off) resets its group; another item sets it.
@@ -185,7 +186,7 @@ TEST(PrimaryAccountFilters, ThePagesFilterMenuButtonFollowsTheFilters)
     // The menu opened over the page.
     if (ORVMMenuButton* shown = button->menuButton()) {
         shown->showMenu();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         EXPECT_FALSE(
             apptest::renderWidget(window.window->window(), QStringLiteral("AccountViews/account-page-filter-menu")).picture.isEmpty());
         if (shown->buttonMenu()) {
@@ -206,7 +207,7 @@ TEST(PrimaryAccountFilters, ThePagesFilterMenuButtonFollowsTheFilters)
             oneYear = action;
     ASSERT_TRUE(oneYear);
     oneYear->trigger();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return page->transactionTimeFilter() == timeOneYear; }));
     EXPECT_EQ(page->transactionTimeFilter(), timeOneYear);
     EXPECT_EQ(page->transactionStatusFilter(), statusUnreconciled) << "the other groups stay";
 }

@@ -104,6 +104,7 @@ TEST(PrimaryAccountPageFrame, AspectsAreAttachedDetachedAndRefreshedOneAtATime)
     EXPECT_EQ(page->log.join(QStringLiteral(", ")), QStringLiteral("register detach, statements attach, statements refresh"))
         << "the old aspect leaves before the new one arrives; only the shown one refreshes";
     EXPECT_EQ(page->aspectContainer()->primitives().size(), 1);
+    ASSERT_GE(page->aspectContainer()->primitives().size(), 1) << "the register's aspect first";
     EXPECT_EQ(page->aspectContainer()->primitives().first(), page->recording(1)->aspectPrimitive());
 
     page->log.clear();

@@ -96,7 +96,7 @@ TEST(PrimaryAccountPageRegistry, AnItemAskingForTheEditorOpensItOnItsLineItem)
     EXPECT_EQ(fixture.uniqueID(table->selectedLineItems().value(0)), fixture.uniqueID(second));
     ORVTransactionEntryEditing::discardEditing(*table);
     ASSERT_TRUE(fixture.refreshNow());
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_FALSE(table->tableController()->isEditingTransaction()) << "a later refresh does not open it again";
 }
 

@@ -129,7 +129,7 @@ TEST(PrimaryAccountRegisterPages, TheAccountOpensWithItsLengthAndTheRowsInViewIn
     const auto newest = shown.pageLineItem(stored.at(0));
     const auto oldest = shown.pageLineItem(stored.last());
     shown.table().selectLineItems({newest, oldest}, false);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(shown.table().selectedLineItems(), (ORVLineItemTableLineItems{newest, oldest}));
     EXPECT_TRUE(shown.fixture.page->selectedLineItemsTotalDescription().startsWith(QStringLiteral("2 of %1 selected: ").arg(pagedPageRows)))
         << shown.fixture.page->selectedLineItemsTotalDescription().toStdString();

@@ -478,6 +478,7 @@ TEST(PrimaryAccountMakeSchedule, TheAssistantsEndTwoCommitsTheScheduleAndTheOthe
             EXPECT_EQ(made->currencyID(), book.usdID);
             EXPECT_EQ(set->effectiveDateStart(), std::optional<orv::Date>(reporttest::monthStart(3)))
                 << "the first of the month of now (20 March)";
+            ASSERT_GE(set->orderedSchedules().size(), 1) << "the schedules, the new one last";
             EXPECT_EQ(set->orderedSchedules().last()->startDate(), std::optional<orv::Date>(day(2, 14)));
             ASSERT_TRUE(set->account());
             EXPECT_EQ(set->account()->uniqueID(), book.checkingID);
@@ -494,6 +495,7 @@ TEST(PrimaryAccountMakeSchedule, TheAssistantsEndTwoCommitsTheScheduleAndTheOthe
                 EXPECT_TRUE(ORVCAccountingScheduleVersions(*templateContextExtension(*context)).commitSchedules(set));
             }
         });
+        ASSERT_GE(runner.ends.size(), 1) << "the assistant run";
         runner.ends.first()(endCode);
         if (endCode == 2) {
             EXPECT_EQ(makeScheduleStored(fixture).size(), 1) << "committed";
@@ -517,6 +519,7 @@ TEST(PrimaryAccountMakeSchedule, TheAssistantsEndTwoCommitsTheScheduleAndTheOthe
     ASSERT_TRUE(set);
     set->accountingContext()->performBlockAndWait(
         [&] { EXPECT_TRUE(ORVCAccountingScheduleVersions(*templateContextExtension(*set->accountingContext())).commitSchedules(set)); });
+    ASSERT_GE(runner.ends.size(), 1) << "the assistant run";
     runner.ends.first()(2);
     EXPECT_EQ(fixture.services.presenter->errors.size(), 1);
     EXPECT_EQ(makeScheduleStored(fixture).size(), 1) << "only the first one";
@@ -575,6 +578,7 @@ TEST(PrimaryAccountMakeSchedule, LeavingTheFirstScreenDiscardsAtOnceALaterOneAsk
         ASSERT_EQ(presenter.alerts.size(), 1);
         EXPECT_EQ(presenter.alerts.first(), QStringLiteral("Are you sure you want to stop creating this scheduled transaction?"));
     }
+    ASSERT_GE(runner.ends.size(), 1) << "the assistant run";
     runner.ends.first()(0);
     EXPECT_TRUE(makeScheduleStored(fixture).isEmpty());
 }

@@ -121,6 +121,7 @@ TEST(PrimaryAccountStatementList, ExpansionIsKeptAcrossRefreshesAndAspectSwitche
     StatementListBook statements;
     auto& fixture = statements.fixture;
     auto* aspect = statements.aspect();
+    ASSERT_GE(aspect->statements().size(), 2) << "the two statements toggled";
     aspect->toggleShowStatementLineItems(aspect->statements().at(0));
     aspect->toggleShowStatementLineItems(aspect->statements().at(1));
     EXPECT_EQ(aspect->lineItemTablePrimitive()->numberOfLineItemsInSection(0), 12);
@@ -164,6 +165,7 @@ TEST(PrimaryAccountStatementList, ADeclinedDeletionShowsNothingAndAFailedOneIsSh
         asked << ids;
         done(answer);
     });
+    ASSERT_GE(aspect->statements().size(), 2) << "the two statements deleted";
     EXPECT_TRUE(aspect->deleteStatement(aspect->statements().at(0)));
     EXPECT_EQ(asked, QList<QSet<QString>>{QSet<QString>{QStringLiteral("statement-3")}}) << "the newest statement, by its id";
     EXPECT_TRUE(fixture.services.presenter->errors.isEmpty()) << "the user's decline is no error";

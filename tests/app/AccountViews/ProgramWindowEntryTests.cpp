@@ -59,6 +59,7 @@ TEST(ProgramWindowEntry, ADoubleClickedRowIsEditedSavedAndFoundAfterReopening)
     ASSERT_FALSE(package.isEmpty());
     orv::Error error;
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(package, true, &error)) << error.localizedDescription().toStdString();
+    ASSERT_EQ(shell.controller().documents().size(), 1);
     ORVDocument* document = shell.controller().documents().first();
     auto* main = dynamic_cast<ORVDocumentMainViewController*>(AppHarness::mainWindowController(document)->documentView());
     ASSERT_TRUE(main);
@@ -73,7 +74,7 @@ TEST(ProgramWindowEntry, ADoubleClickedRowIsEditedSavedAndFoundAfterReopening)
     })) << "the checking account's register is shown";
     ORVPrimaryAccountViewController* page = ProgramWindowEntryPage(main);
     page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
 
     ORVMLayoutTablePrimitive* table = page->registerTable()->table().get();
     ORVMLayoutTableView* tableView = table->tableView();
@@ -92,7 +93,7 @@ TEST(ProgramWindowEntry, ADoubleClickedRowIsEditedSavedAndFoundAfterReopening)
     editor->decreaseField()->setFocus();
     editor->decreaseField()->selectAll();
     QTest::keyClicks(editor->decreaseField(), QStringLiteral("42.17"));
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     apptest::renderWidget(window, QStringLiteral("AccountViews/program-window-inline-editor"));
 
     // Split three ways: the first split keeps the rest, two transfers take 10 and 2.17.
@@ -166,6 +167,7 @@ TEST(ProgramWindowEntry, NewTransactionFromTheMenuTheKeysAndThePlusButtonOpensTh
     ASSERT_FALSE(package.isEmpty());
     orv::Error error;
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(package, true, &error)) << error.localizedDescription().toStdString();
+    ASSERT_EQ(shell.controller().documents().size(), 1);
     ORVDocument* document = shell.controller().documents().first();
     auto* main = dynamic_cast<ORVDocumentMainViewController*>(AppHarness::mainWindowController(document)->documentView());
     ASSERT_TRUE(main);
@@ -181,7 +183,7 @@ TEST(ProgramWindowEntry, NewTransactionFromTheMenuTheKeysAndThePlusButtonOpensTh
     }));
     ORVPrimaryAccountViewController* page = ProgramWindowEntryPage(main);
     page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     const auto& controller = page->registerTable()->tableController();
     ASSERT_TRUE(controller);
     QMenu* transactionMenu = ProgramWindowEntryMenu(window, QStringLiteral("Transaction"));

@@ -131,6 +131,7 @@ struct ProgramWindowKeyboardWindow {
         ASSERT_FALSE(package.isEmpty());
         orv::Error error;
         ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(package, true, &error)) << error.localizedDescription().toStdString();
+        ASSERT_EQ(shell.controller().documents().size(), 1);
         document = shell.controller().documents().first();
         main = dynamic_cast<ORVDocumentMainViewController*>(AppHarness::mainWindowController(document)->documentView());
         ASSERT_TRUE(main);
@@ -155,7 +156,7 @@ struct ProgramWindowKeyboardWindow {
             page = panes.isEmpty() ? nullptr : dynamic_cast<Page*>(panes.first()->selectedDisplayableItemViewController());
             return page && ready(page);
         });
-        QApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         return shown ? page : nullptr;
     }
 

@@ -68,6 +68,7 @@ TEST(ProgramWindowLoanDetails, AFinishedLoanAssistantsTermsReachTheStore)
         &error);
     ASSERT_FALSE(package.isEmpty()) << error.debugDescription().toStdString();
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(package, true, &error)) << error.debugDescription().toStdString();
+    ASSERT_EQ(shell.controller().documents().size(), 1);
     ORVDocument* document = shell.controller().documents().first();
     auto* windowController = AppHarness::mainWindowController(document);
     auto* main = dynamic_cast<ORVDocumentMainViewController*>(windowController->documentView());
@@ -95,7 +96,7 @@ TEST(ProgramWindowLoanDetails, AFinishedLoanAssistantsTermsReachTheStore)
         next->click();
         if (done)
             break;
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
     }
     EXPECT_GT(screens, 0) << "the assistant showed its screens";
     ASSERT_TRUE(processEventsUntil([&] { return programLoanNextButton(windowController->window()) == nullptr; }));

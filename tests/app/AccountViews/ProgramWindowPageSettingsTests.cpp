@@ -52,6 +52,8 @@ struct ProgramWindowPageSettings {
         orv::Error error;
         if (package.isEmpty() || !shell.controller().openDocumentWithContentsOfURL(package, true, &error))
             return false;
+        if (shell.controller().documents().size() != 1)
+            return false;
         document = shell.controller().documents().first();
         auto* main = dynamic_cast<ORVDocumentMainViewController*>(AppHarness::mainWindowController(document)->documentView());
         if (!main)
@@ -208,7 +210,7 @@ TEST(ProgramWindowPageSettings, ASummaryPeriodIsSavedThroughTheDocumentAndARefus
     ASSERT_TRUE(aspect);
     ASSERT_TRUE(processEventsUntil([&] { return aspect->finishedRuns() > 0; }));
     fixture.page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     QWidget* tagsButton = aspect->buttonWidget(QStringLiteral("tags-configure"));
     ASSERT_TRUE(tagsButton);
     const auto choose = [&](int row) {

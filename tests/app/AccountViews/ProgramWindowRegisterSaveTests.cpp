@@ -67,6 +67,8 @@ struct ProgramWindowRegisterSave {
         orv::Error error;
         if (package.isEmpty() || !shell.controller().openDocumentWithContentsOfURL(package, true, &error))
             return false;
+        if (shell.controller().documents().size() != 1)
+            return false;
         document = shell.controller().documents().first();
         auto* main = dynamic_cast<ORVDocumentMainViewController*>(AppHarness::mainWindowController(document)->documentView());
         if (!main)
@@ -89,7 +91,7 @@ struct ProgramWindowRegisterSave {
             return false;
         page = shownPage();
         page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-        QApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         return true;
     }
     bool open()
@@ -108,7 +110,7 @@ struct ProgramWindowRegisterSave {
         editedTitle = storedTitle();
         editor->payeeField()->selectAll();
         QTest::keyClicks(editor->payeeField(), QStringLiteral("Harbour Fish Market"));
-        QApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         return !editedID.isEmpty();
     }
     const std::shared_ptr<ORVLineItemTablePrimitiveController>& controller() { return page->registerTable()->tableController(); }

@@ -158,7 +158,7 @@ struct RealEstateFixture {
     qsizetype requests() const { return server.requests().size(); }
     void picture(const char* name)
     {
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         page()->layoutRootView()->updatePrimitiveLayoutIfNeeded();
         EXPECT_FALSE(apptest::renderWidget(pageWindow.window->window(), QStringLiteral("AccountViews/%1").arg(QString::fromUtf8(name)))
                          .picture.isEmpty());
@@ -175,6 +175,7 @@ TEST(RealEstatePage, AnEstimateShowsItsConvertedValueAndTheChangeAgainstTheRecor
     auto* page = fixture.page();
     EXPECT_EQ(page->connectionStatus(), 6);
     EXPECT_EQ(fixture.requests(), 1);
+    ASSERT_GE(fixture.server.requests().size(), 1) << "the value request";
     const orvtest::FakeRequest request = fixture.server.requests().first();
     EXPECT_EQ(request.query.queryItemValue(QStringLiteral("street"), QUrl::FullyDecoded), QStringLiteral("10 Main St"));
     EXPECT_EQ(request.query.queryItemValue(QStringLiteral("zipcode"), QUrl::FullyDecoded), QStringLiteral("62701"));
@@ -471,6 +472,7 @@ TEST(RealEstatePage, TheAddressAssistantSavesOnlyWhenItReachesItsEnd)
     ASSERT_TRUE(fixture.server.waitForRequests(2));
     ASSERT_TRUE(fixture.settleEstimate());
     EXPECT_EQ(page->connectionStatus(), 6);
+    ASSERT_GE(fixture.server.requests().size(), 1) << "the value request, the latest last";
     EXPECT_EQ(fixture.server.requests().last().query.queryItemValue(QStringLiteral("street"), QUrl::FullyDecoded),
               QStringLiteral("12 Main St"));
     const auto context =
@@ -619,6 +621,7 @@ TEST(RealEstatePage, TheTokenComesFromTheDocumentsSignIn)
     const QUrl package = apptest::SourceListBook::makePackage(shell.folder.path(), QStringLiteral("Houses"));
     orv::Error error;
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(package, true, &error)) << error.localizedDescription().toStdString();
+    ASSERT_EQ(shell.controller().documents().size(), 1);
     ORVDocument* document = shell.controller().documents().first();
     const auto context = document->accountingEngine()->mainQueueContext();
     QString houseID;

@@ -187,6 +187,8 @@ struct RegisterRefresh {
         orv::Error error;
         if (package.isEmpty() || !shell.controller().openDocumentWithContentsOfURL(package, true, &error))
             return false;
+        if (shell.controller().documents().size() != 1)
+            return false;
         document = shell.controller().documents().first();
         main = dynamic_cast<ORVDocumentMainViewController*>(AppHarness::mainWindowController(document)->documentView());
         window = AppHarness::mainWindowController(document)->window();
@@ -213,10 +215,10 @@ struct RegisterRefresh {
     }
     void settle()
     {
-        QApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         if (page && page->layoutRootView())
             page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-        QApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
     }
     ORVLineItemTablePrimitive& table() { return *page->registerTable(); }
     ORVPrimaryAccountViewControllerTransactionListAspect* aspect()
@@ -542,7 +544,7 @@ const RegisterOperation registerOperations[] = {
              return false;
          const qsizetype before = f.clearedMarks();
          f.table().selectLineItems(rows, false);
-         QApplication::processEvents();
+         EXPECT_TRUE(apptest::waitForPostedEvents());
          const bool sent = ORVMActionRouter::sendAction(ORVTransactionEntryActions::toggleReconciledStateOfSelection, nullptr, {},
                                                         f.table().table()->tableView());
          const bool marked = processEventsUntil([&] { return f.clearedMarks() == before + 2; });

@@ -148,9 +148,9 @@ struct StatementSheet {
     }
     void layout()
     {
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         sheet->rootLayoutView()->updatePrimitiveLayoutIfNeeded();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
     }
     // The row of the line item in the sheet's own context.
     ORVCAccountingLineItemRef row(const ORVCAccountingLineItemRef& lineItem) { return session().lineItemForID(lineItem->uniqueID()); }
@@ -548,6 +548,7 @@ TEST(StatementEditor, ANewTransactionOpensTheEditorInsideTheSheet)
     // Save waits for the edit to end.
     shown.sheet->save();
     EXPECT_FALSE(shown.endCode);
+    ASSERT_GE(data.presenter->alerts.size(), 1) << "the refusal last";
     EXPECT_EQ(data.presenter->alerts.last(), QStringLiteral("A transaction is being edited."));
     // Dropped, the new transaction leaves nothing behind, in the sheet or in the opener's context.
     QTest::mouseClick(editorSheet->editorView()->cancelButton(), Qt::LeftButton);
@@ -681,6 +682,7 @@ TEST(StatementEditor, SaveIsOneCommitAndAFailedOneKeepsTheSheetOpen)
     const QStringList titles = again.listedTitles();
     ASSERT_GE(titles.size(), 2);
     EXPECT_EQ(titles.mid(0, 2), (QStringList{QStringLiteral("Salary"), QStringLiteral("Rent")}));
+    ASSERT_GE(again.session().lineItems().size(), 1) << "the line item checked off";
     EXPECT_TRUE(again.session().isCheckedOff(*again.session().lineItems().first()));
     EXPECT_FALSE(titles.contains(QStringLiteral("Opening")));
     EXPECT_FALSE(titles.contains(QStringLiteral("Window cleaner")));
@@ -755,6 +757,7 @@ TEST(StatementEditor, Pictures)
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->text(), QStringLiteral("Required Values Missing"));
     EXPECT_FALSE(apptest::renderWidget(alert, QStringLiteral("AccountViews/statement-sheet-required-values")).picture.isEmpty());
+    ASSERT_GE(alert->buttons().size(), 1) << "the alert's button";
     alert->buttons().first()->click();
     data.presenter->showWith.reset();
     shown.fill(QStringLiteral("500.00"), QStringLiteral("1000.00"));

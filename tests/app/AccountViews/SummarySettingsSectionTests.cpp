@@ -48,10 +48,10 @@ struct SettingsPage {
     {
         const bool done =
             apptest::processEventsUntil([&] { return aspect->finishedRuns() > after && fixture.window->pendingOperations() == 0; });
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         if (fixture.page->layoutRootView())
             fixture.page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         return done;
     }
     // The account's stored settings as a new reader of the document sees them.
@@ -75,7 +75,7 @@ struct SettingsPage {
     }
     void picture(const QString& name)
     {
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         EXPECT_FALSE(apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/%1").arg(name)).picture.isEmpty());
     }
 };

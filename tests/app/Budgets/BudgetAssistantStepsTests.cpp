@@ -615,7 +615,7 @@ TEST_F(BudgetChoiceWindowTests, ATemplateALoanOwnsIsRefusedInTheModelsWordsAndNo
               "You can edit this template and schedule by editing the loan info for the account named, \"House Loan.\"");
     apptest::renderWidget(refusal, QStringLiteral("Budgets/budget-assistant-loan-template-refused"));
     refusal->accept();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(assistant->sessionStack().size(), 1) << "nothing pushed";
     EXPECT_EQ(title().toStdString(), "Your Bills and Expenses");
 }
@@ -642,7 +642,7 @@ TEST_F(BudgetChoiceWindowTests, AScheduleSetTheModelCannotMakeIsShownInWordsAndL
     auto* choices = current<ORVBudgetExpenseOptionsStep>();
     ASSERT_TRUE(choices && choices->billButtonView());
     choices->billButtonView()->click();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !presenter->alerts.isEmpty(); }));
     EXPECT_EQ(presenter->alerts.join(QStringLiteral("; ")).toStdString(), "A template in that currency could not be made.");
     EXPECT_EQ(assistant->sessionStack().size(), 1) << "nothing pushed";
     EXPECT_EQ(title().toStdString(), "Add a Bill or Expense");
@@ -899,7 +899,7 @@ TEST_F(BudgetUnscheduledDetailTests, TheSideQuestionsAreSheetsOverTheAssistant)
                 button->click();
                 break;
             }
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
         EXPECT_EQ(step(), shown) << "Cancel keeps the step";
         delete assistant.data();
     }
@@ -1121,7 +1121,9 @@ TEST_F(BudgetEnvelopeCashStepTests, EditingShowsTheCashAsOfNowAndWritesOnlyTheCh
     // Typed amounts come back after a reload.
     shown->setEnvelopeAmount(groceriesRow, *balance + dec("40"));
     load(envelopesID);
-    EXPECT_EQ(text(shown->cashFlowLineItems().at(rowOf(QStringLiteral("Groceries"))).envelopeAmount), text(*balance + dec("40")));
+    const int reloadedGroceriesRow = rowOf(QStringLiteral("Groceries"));
+    ASSERT_GE(reloadedGroceriesRow, 0);
+    EXPECT_EQ(text(shown->cashFlowLineItems().at(reloadedGroceriesRow).envelopeAmount), text(*balance + dec("40")));
     // An envelope is moved by the typed amount minus the balance it showed, nothing more.
     const int electricityRow = rowOf(QStringLiteral("Home:Electricity"));
     ASSERT_GE(electricityRow, 0);

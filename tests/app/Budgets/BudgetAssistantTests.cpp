@@ -354,6 +354,7 @@ TEST_F(BudgetAssistantSourcesTests, TickingAnAccountTheBudgetPlansForWarnsAndThe
     });
     const ORVMAssistantSessionPtr made = session(householdID, true);
     auto selection = ORVBudgetAssistantPresenter::sourceSelection(*made);
+    ASSERT_FALSE(selection.nodes.isEmpty());
     const auto row = [&](const char* title) -> ORVAccountSelectionNode& {
         for (auto& node : selection.nodes)
             if (node.title == QString::fromUtf8(title))
@@ -738,7 +739,7 @@ TEST_F(BudgetAssistantWindowTests, FinishingStoresTheBudgetAndCancellingOnTheInt
     // An empty name keeps the step with the reason under the field.
     view->nameField()->clear();
     ASSERT_TRUE(click(QStringLiteral("Continue")));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !view->nameRefusalLabel()->isHidden(); }));
     EXPECT_EQ(title(), QStringLiteral("Budget Name"));
     EXPECT_FALSE(view->nameRefusalLabel()->isHidden());
     EXPECT_EQ(view->nameRefusalLabel()->text(), QStringLiteral("A budget needs a name."));
@@ -844,7 +845,7 @@ TEST_F(BudgetAssistantWindowTests, CancellingAfterTheIntroductionAsksFirst)
     shell.presenter->alertAnswers = {NSAlertSecondButtonReturn};
     assistant->attemptCancel(nullptr);
     EXPECT_EQ(shell.presenter->alerts, QStringList{QStringLiteral("Are you sure you want to close the budget assistant?")});
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     ASSERT_TRUE(assistant) << "I'm Not Done keeps the assistant";
     EXPECT_EQ(title(), QStringLiteral("Choose Your Accounts"));
     shell.presenter->alertAnswers = {NSAlertFirstButtonReturn};

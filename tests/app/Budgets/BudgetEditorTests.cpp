@@ -92,7 +92,7 @@ TEST_F(BudgetEditorTests, ThePopoverKeepsARefusedNameAndWritesNothingOnCancel)
     EXPECT_FALSE(editor->popoverViewControllerHandleActionForButton(popover, ORVMPopoverViewControllerButtonRight));
     EXPECT_EQ(editor->errorText(), QStringLiteral("Another budget already has this name."));
     EXPECT_EQ(editor->nameField()->text(), QStringLiteral("envelopes"));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     const auto files = apptest::renderWidget(&host, QStringLiteral("Budgets/rename-popover-name-in-use"));
     EXPECT_FALSE(files.picture.isEmpty());
 

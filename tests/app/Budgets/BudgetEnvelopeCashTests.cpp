@@ -409,6 +409,7 @@ TEST(BudgetCashDistributionTests, TheFillPassesServeShortfallsFirstThenEachBudge
              distributionInfo("Dining", "100", "150"), distributionInfo("Groceries", "400", "100")},
             {});
         EXPECT_EQ(distributionRows(distribution), QStringLiteral("Dining, Groceries, Rent")) << "no priorities: by title";
+        ASSERT_EQ(distribution.destinationsInTableOrder().size(), 3);
         if (item.diningTyped)
             distribution.destinationsInTableOrder().front()->adjustmentAmount = dec(item.diningTyped);
         QList<ORVDistributeCashFlowInfoRef> visited;

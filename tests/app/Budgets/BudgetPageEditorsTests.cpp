@@ -1117,7 +1117,7 @@ TEST_F(BudgetDistributionWindowTests, TooMuchTypedAsksFirstAndIllFixItStaysWhile
     ASSERT_TRUE(fixIt);
     fixIt->click();
     ASSERT_TRUE(apptest::processEventsUntil([&] { return !question->isVisible(); }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(step(), shown) << "I'll Fix It stays";
     EXPECT_FALSE(endedWith);
     EXPECT_EQ(sessionLinesOnSixteenth(), QString()) << "nothing written";
@@ -1150,7 +1150,7 @@ TEST_F(BudgetDistributionWindowTests, EnvelopesRemovedMeanwhileAreReportedAndNot
     });
     ASSERT_TRUE(click(QStringLiteral("Done")));
     EXPECT_EQ(presenter->alerts.join(QStringLiteral("; ")).toStdString(), "The budget has no envelopes, so no cash was distributed.");
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(step(), shown) << "the step stays";
     EXPECT_FALSE(endedWith);
     context->performBlockAndWait([&] {

@@ -266,7 +266,7 @@ TEST_F(BudgetSummaryPageTests, HouseholdInMarchShowsItsSectionsTotalsAndBills)
     EXPECT_EQ(texts("Electricity"), QStringLiteral("$80.00/$92.00"));
     EXPECT_EQ(value("totalBudgetedExpensesText"), QStringLiteral("$1,780.00"));
     EXPECT_EQ(value("grandTotalActualExpensesText"), QStringLiteral("$1,582.50"));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     picture("household-march-home-expanded");
 }
 
@@ -321,7 +321,7 @@ TEST_F(BudgetSummaryPageTests, ThePeriodMenuSwitchesToTheQuarterAndTheArrowsStep
         << "the week holding today, not the one holding the first of the month";
     page->showPeriodMenu(button("period-menu"));
     ASSERT_TRUE(page->periodMenuPopover());
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     picture("household-period-menu");
 
     auto* picker = qobject_cast<ORVReportItemsPickerViewController*>(page->periodMenuPopover()->contentViewController());
@@ -398,7 +398,7 @@ TEST_F(BudgetSummaryPageTests, GroceriesDetailsCountOnlyGroceriesAndListItsHisto
     // Toggling here is not saved.
     page->toggleSubAccounts(row("Groceries"));
     EXPECT_TRUE(presenter->errors.isEmpty());
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     picture("groceries-details");
 }
 
@@ -429,7 +429,7 @@ TEST_F(BudgetSummaryPageTests, GroceriesDetailsOnEnvelopesListTheBalancesAroundI
     EXPECT_NE(
         ORVMStyledTexts::plainText(goals.value<ORVMStyledText>()),
         ORVMStyledTexts::plainText(page->ownerValueForKey(QStringLiteral("noEnvelopesGoalsSummaryDescription")).value<ORVMStyledText>()));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     picture("groceries-details-envelopes");
 }
 
@@ -572,7 +572,7 @@ TEST_F(BudgetSummaryPageTests, TheComparisonGraphFollowsThePeriodAndStopsAtToday
     EXPECT_EQ(graph.seriesCount(nullptr), 2);
     EXPECT_EQ(graph.pointsInSeries(nullptr, 0).size(), 31);
     const QList<QPointF> actual = graph.pointsInSeries(nullptr, 1);
-    EXPECT_EQ(actual.size(), 16) << "the actual line stops at today, 16 March";
+    ASSERT_EQ(actual.size(), 16) << "the actual line stops at today, 16 March";
     EXPECT_EQ(graph.markerLocation(nullptr), std::optional<qint64>(15));
     EXPECT_EQ(labels().mid(0, 7), (QStringList{"S", "M", "T", "W", "T", "F", "S"})) << "1 March 2026 is a Sunday";
     for (const QPointF& point : actual)
@@ -587,6 +587,7 @@ TEST_F(BudgetSummaryPageTests, TheComparisonGraphFollowsThePeriodAndStopsAtToday
     EXPECT_EQ(graph.label2ForSeries(nullptr, 1), QStringLiteral("$1,552.50"));
     EXPECT_EQ(graph.summaryLabel1(nullptr), QStringLiteral("UNDER BUDGET"));
     EXPECT_EQ(graph.summaryLabel2(nullptr), QStringLiteral("$227.50"));
+    ASSERT_FALSE(page->page().results().actualLineGraphItems.isEmpty());
     EXPECT_EQ(text(page->page().results().actualLineGraphItems.last()->amount), QStringLiteral("1552.5"))
         << "the actual line adds up to the same";
     picture("household-graph-march");

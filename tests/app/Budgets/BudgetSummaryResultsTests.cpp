@@ -155,6 +155,7 @@ TEST_F(BudgetSummaryResultsTests, AnIncomeSplitShowsOnItsSideAndASkippedOccurren
         ASSERT_TRUE(first->setAccountID(salary->uniqueID(), &error) && first->setTransactionAmount(dec("-1500"), &error));
         ASSERT_TRUE(second->setAccountID(overtime->uniqueID(), &error) && second->setTransactionAmount(dec("-100"), &error));
         ASSERT_TRUE(made->setAmount(dec("1600"), &error));
+        ASSERT_FALSE(set->orderedSchedules().isEmpty());
         ASSERT_TRUE(set->orderedSchedules().first()->setRepeatInterval(ORVCAccountingRepeatIntervalWeek, &error));
         ASSERT_TRUE(versions.commitSchedules(set, &error)) << error.debugDescription().toStdString();
         ORVCAccountingRecurringEvents events(set->recurringTransaction());
@@ -244,6 +245,7 @@ TEST_F(BudgetSummaryResultsTests, ResultsFedDirectly)
             balances.append(QStringLiteral("%1 %2").arg(line->title, text(line->runningBalance)));
         EXPECT_EQ(balances.join(QStringLiteral(" | ")).toStdString(),
                   "Start balance 500 | Move Cash In 550 | Bistro 520 | End balance 520");
+        ASSERT_FALSE(results.published()->allRows.isEmpty());
         EXPECT_EQ(results.published()->allRows.first()->envelopeAmount, std::optional(dec("520")));
     });
     // A sub-category reported before its parent: a placeholder parent with the id alone, which a

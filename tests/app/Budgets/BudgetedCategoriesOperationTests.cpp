@@ -307,6 +307,7 @@ TEST_F(BudgetedCategoriesOperationTests, CancelledDuringTheFirstCategoryFinishes
     EXPECT_TRUE(consumer->calls.contains(QStringLiteral("upcoming %1 top").arg(first))) << "the subtree completes";
     ASSERT_EQ(consumer->intervals.size(), 1) << "the first interval comes with what it summed before its first check";
     EXPECT_TRUE(consumer->goals.isEmpty());
+    ASSERT_FALSE(consumer->calls.isEmpty());
     EXPECT_EQ(consumer->calls.last().toStdString(), "finish NO");
 }
 

@@ -45,6 +45,7 @@ constexpr double day = 24 * 60 * 60;
 TEST(AdvisorModelTests, StatesFollowTheDatesAndThePinnedClock)
 {
     auto tree = makeTree();
+    ASSERT_EQ(tree.recommendations.size(), 2);
     const auto& recommendation = tree.recommendations.first();
     EXPECT_TRUE(recommendation->ready());
 
@@ -72,6 +73,7 @@ TEST(AdvisorModelTests, StateEncodesOnlyDatesAndRestoresKnownIdentifiers)
     auto tree = makeTree();
     EXPECT_TRUE(tree.advisor->encodedAdvisorState().isEmpty());
 
+    ASSERT_EQ(tree.recommendations.size(), 2);
     tree.recommendations.last()->ignore();
     const QVariantMap state = tree.advisor->encodedAdvisorState();
     const QVariantMap recommendationState = state.value("spending").toMap().value("a2").toMap().value("r2").toMap();
@@ -97,6 +99,7 @@ TEST(AdvisorModelTests, StateEncodesOnlyDatesAndRestoresKnownIdentifiers)
 TEST(AdvisorModelTests, RestoringReadsOnlyDictionariesAndDates)
 {
     auto tree = makeTree();
+    ASSERT_EQ(tree.recommendations.size(), 2);
     const auto& recommendation = tree.recommendations.first();
     recommendation->lastIgnoreDate = pinnedNow;
     // Anything but a dictionary under a track, activity or recommendation leaves the dates alone.
@@ -114,6 +117,7 @@ TEST(AdvisorModelTests, RestoringReadsOnlyDictionariesAndDates)
 TEST(AdvisorModelTests, ResultsOrderByPriorityThenActivityOrder)
 {
     auto tree = makeTree();
+    ASSERT_EQ(tree.recommendations.size(), 2);
     const auto first = ORVAdvisorRecommendationResult::resultWithRecommendation(tree.recommendations.at(0), 3);
     const auto second = ORVAdvisorRecommendationResult::resultWithRecommendation(tree.recommendations.at(1), 5);
     EXPECT_EQ(ORVAdvisorTrack::orderedResults({first, second}, tree.activities), (ORVAdvisorResultList{second, first}));

@@ -316,8 +316,10 @@ TEST_F(AdvisorPageTests, ReviewSpendingEndedWithDoneStampsTheDate)
               "Here is where your money went this month, category by category. Select Done once you have looked it over.");
     ASSERT_EQ(window->modals.first()->buttons().size(), 1);
     EXPECT_EQ(window->modals.first()->buttons().first()->text(), "Done");
+    ASSERT_EQ(window->items.size(), 1);
     EXPECT_FALSE(window->items.first().isNull());
     EXPECT_FALSE(recommendation("review-spending")->lastEventDate);
+    ASSERT_EQ(window->completions.size(), 1);
     window->completions.first()(1);
     EXPECT_EQ(recommendation("review-spending")->lastEventDate, now);
     EXPECT_TRUE(recommendation("review-spending")->waiting());
@@ -349,6 +351,7 @@ TEST_F(AdvisorPageTests, ThePopoverListsTheSpendingAccountsAndCancelStampsToo)
     EXPECT_EQ(names, (QStringList{"Checking", "Savings", "Visa"}));
     apptest::renderWidget(page->accountPopover()->contentViewController()->view(), QStringLiteral("Dashboards/advisor-account-popover"));
 
+    ASSERT_EQ(page->accountPopoverButtons().size(), 3);
     page->accountPopoverButtons().at(1)->click();
     ASSERT_EQ(window->modals.size(), 1);
     EXPECT_EQ(window->modals.first()->title(), "Advisor > Add New Transaction");
@@ -356,7 +359,9 @@ TEST_F(AdvisorPageTests, ThePopoverListsTheSpendingAccountsAndCancelStampsToo)
     ASSERT_EQ(modalButtons.size(), 2);
     EXPECT_EQ(modalButtons.at(0)->text(), "Done");
     EXPECT_EQ(modalButtons.at(1)->text(), "Cancel");
+    ASSERT_EQ(window->items.size(), 1);
     EXPECT_EQ(ORVPrimaryAccountPresenterFactory::primaryAccountIDForDisplayableItem(window->items.first()), ids({savings}).first());
+    ASSERT_EQ(window->completions.size(), 1);
     window->completions.first()(2);
     EXPECT_EQ(recommendation("add-new-transaction")->lastEventDate, now);
 }
@@ -418,8 +423,7 @@ TEST_F(AdvisorPageTests, OnlyTheLatestOfTwoQuickRefreshesBuildsThePanels)
     ASSERT_TRUE(apptest::processEventsUntil([&] { return rebuilds > before; }));
     EXPECT_FALSE(page->hasWorkInFlight());
     // Let anything else queued arrive.
-    for (int round = 0; round < 20; ++round)
-        QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents(20));
     EXPECT_EQ(rebuilds, before + 1);
     EXPECT_EQ(page->page()->runNumber(), latest);
     EXPECT_TRUE(panelOf("review-spending"));
@@ -484,7 +488,9 @@ TEST_F(AdvisorPageTests, ReviewBudgetOpensTheActiveBudget)
         expected = ORVBudgetPresenterFactory::makeDisplayableItemForBudget(budgetContextExtension(*context)->budgetWithId(secondID).get());
     });
     EXPECT_TRUE(window->items.first() == expected);
+    ASSERT_EQ(window->modals.size(), 1);
     EXPECT_EQ(window->modals.first()->title(), "Advisor > Review Budget");
+    ASSERT_EQ(window->completions.size(), 1);
     window->completions.first()(1);
     EXPECT_EQ(recommendation("review-budget")->lastEventDate, now);
 }

@@ -88,7 +88,8 @@ TEST_F(GoalAssistantConfigurationTest, AHoldingChoiceOffersBankingASeparatorAndI
             configuration->addAccountSelection(false);
         const auto last = configuration->addAccountSelection(false);
         EXPECT_FALSE(last->account());
-        EXPECT_EQ(configuration->holdingAccounts().size(), 7) << "four banking and three investment accounts";
+        ASSERT_EQ(configuration->holdingAccounts().size(), 7) << "four banking and three investment accounts";
+        ASSERT_GE(configuration->holdingAccountSelections().size(), 1) << "the selections just added";
         configuration->removeAccountSelection(configuration->holdingAccountSelections().first());
         EXPECT_TRUE(last->possibleAccounts().contains(book.checking)) << "a removed choice's account is offered again";
     });

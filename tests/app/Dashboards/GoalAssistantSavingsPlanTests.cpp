@@ -226,6 +226,7 @@ TEST_F(GoalAssistantSavingsPlanTest, AnExistingPlanGivesTheDefaultsSavingUpAndSp
         EXPECT_EQ(configuration->goalPlan->endDate(), end);
         EXPECT_EQ(plannedOn(end), savingsAmount("0")) << "spent down to the target, never below";
         EXPECT_EQ(plannedOn(nextJanuary()), savingsAmount("2900")) << "the saving before it stays";
+        ASSERT_GE(configuration->goalPlan->segments().size(), 2) << "the saving and the spending down after it";
         EXPECT_EQ(configuration->goalPlan->segments().last()->contribution(), savingsAmount("-400"));
     });
 }
@@ -307,6 +308,7 @@ TEST_F(GoalAssistantSavingsPlanTest, TheStepIsMadeByNameWithItsDirectionAndReads
         ASSERT_TRUE(step->setValueForKey(QStringLiteral("6"), QStringLiteral("userEnteredAnualRateOfReturnText"), &error));
         EXPECT_EQ(step->valueForKey(QStringLiteral("anualRateOfReturn")).value<orv::Decimal>(), dec("0.06")) << "typed in percent";
         EXPECT_FALSE(step->setValueForKey(QStringLiteral("lots"), QStringLiteral("userEnteredContributionAmountText"), &error));
+        ASSERT_EQ(step->valueForKey(QStringLiteral("holdingAccountTitles")).toStringList().size(), 4);
         EXPECT_EQ(step->valueForKey(QStringLiteral("holdingAccountTitles")).toStringList().first(), QStringLiteral("Checking"));
         EXPECT_EQ(step->valueForKey(QStringLiteral("holdingAccountIndex")).toLongLong(), 0);
         ASSERT_TRUE(step->setValueForKey(qint64(3), QStringLiteral("holdingAccountIndex"), &error));

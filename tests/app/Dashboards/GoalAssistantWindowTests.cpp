@@ -128,7 +128,7 @@ protected:
             QCoreApplication::sendPostedEvents();
             if (ORVMLayoutRootView* root = step->primitiveRootView())
                 root->updatePrimitiveLayoutIfNeeded();
-            QCoreApplication::processEvents();
+            EXPECT_TRUE(apptest::waitForPostedEvents());
             if (!pictures.isEmpty())
                 apptest::renderWidget(assistant.window(), QStringLiteral("Dashboards/goal-assistant-%1-%2").arg(pictures, identifier));
             const int visit = visits[identifier]++;
@@ -307,6 +307,7 @@ TEST_F(GoalAssistantWindowTest, ADebtGoalPaysOffTheFirstCardFromTheFirstAccount)
         EXPECT_EQ(goal->orederedHoldingAccountIDs(), QStringList{book.checkingID});
         const auto plan = goal->copyAmortizationPlan();
         ASSERT_TRUE(plan);
+        ASSERT_EQ(plan->segments().size(), 2);
         EXPECT_EQ(plan->segments().first()->contribution(), ORVFAmount(dec("500")));
     });
 }

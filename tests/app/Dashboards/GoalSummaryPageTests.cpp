@@ -557,7 +557,7 @@ TEST(GoalSummaryPageTests, RunsThatEndAfterThePageIsGoneReachNothingOfIt)
     const QPointer<ORVGoalSummaryViewController> page(goals.page);
     goals.window.reset();
     EXPECT_FALSE(page) << "the window took its page";
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(goals.refreshes, 1) << "no refresh ran on a page that is gone";
 }

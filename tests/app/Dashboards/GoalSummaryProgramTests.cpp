@@ -141,6 +141,7 @@ TEST(GoalSummaryProgramTests, DeletingAGoalIsOneNamedUndoStepOfTheDocument)
         apptest::writeProgramPackage(shell.folder.path(), QStringLiteral("Goal Deleting.tallora"), goalProgramFill, &error);
     ASSERT_FALSE(package.isEmpty()) << error.debugDescription().toStdString();
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(package, true, &error)) << error.debugDescription().toStdString();
+    ASSERT_EQ(shell.controller().documents().size(), 1);
     ORVDocument* document = shell.controller().documents().first();
     QString goalID;
     const auto context = document->accountingEngine()->makeNewContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, false);

@@ -417,6 +417,7 @@ TEST(OverviewSummaryChoicesPageTests, LinksAndBarClicksOpenWhatTheyShow)
     const auto values = std::dynamic_pointer_cast<ORVCAccountingReportAccountValueConfiguration>(report->configuration());
     ASSERT_TRUE(values && values->sourceAccounts());
     EXPECT_EQ(values->sourceAccounts()->includedAccountIDs(), ORVCAccountingReportIDSet(QSet<QString>{overview.book.checkingID}));
+    ASSERT_EQ(overview.page->barItems.size(), 24);
     EXPECT_EQ(values->reportDateRange()->referenceDate(), overview.page->barItems.last()->endDate);
     // The income chart's bar opens that month's spending by day.
     ORVBarChartView* income = overview.page->incomeSpendingChartView();
@@ -436,7 +437,7 @@ TEST(OverviewSummaryChoicesPageTests, ConfigureShowsTheAccountPanesAndTheirChoic
     ChoicesWindow overview;
     ASSERT_TRUE(overview.show());
     overview.window->window()->resize(820, 880);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     ORVDisplayableItemBarItem* item = overview.page->configureSummaryBarItem();
     ASSERT_TRUE(item && item->view());
     EXPECT_EQ(overview.page->trailingBarItems(), QList<ORVDisplayableItemBarItem*>{item});
@@ -468,7 +469,7 @@ TEST(OverviewSummaryChoicesPageTests, ConfigureShowsTheAccountPanesAndTheirChoic
     EXPECT_TRUE(accounts->setData(accounts->index(checking), Qt::Checked, Qt::CheckStateRole));
     EXPECT_TRUE(overview.configuration()->popoverViewController()->showButtons());
     overview.page->summaryConfigurationPopover()->finishViewAnimation();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_FALSE(apptest::renderWidget(overview.window->window(), QStringLiteral("Dashboards/overview-configure-spending-accounts"))
                      .picture.isEmpty());
     // The categories: the expense category only.
@@ -480,7 +481,7 @@ TEST(OverviewSummaryChoicesPageTests, ConfigureShowsTheAccountPanesAndTheirChoic
     ASSERT_TRUE(groceries);
     EXPECT_TRUE(tree->setData(tree->indexForNode(groceries), Qt::Checked, Qt::CheckStateRole));
     overview.page->summaryConfigurationPopover()->finishViewAnimation();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_FALSE(apptest::renderWidget(overview.window->window(), QStringLiteral("Dashboards/overview-configure-spending-categories"))
                      .picture.isEmpty());
 
@@ -498,7 +499,7 @@ TEST(OverviewSummaryChoicesPageTests, ConfigureShowsTheAccountPanesAndTheirChoic
     EXPECT_FALSE(stored->netWorthSourceAccountConfiguration()->includedAccountIDs()) << "and keeps the default accounts";
 
     // Opened again, the panes show what was stored.
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     ASSERT_TRUE(overview.open());
     overview.configuration()->selectSegment(1);
     auto* again = dynamic_cast<ORVReportSourceAccountsEditorViewController*>(overview.pane(1));
@@ -514,7 +515,7 @@ TEST(OverviewSummaryChoicesPageTests, ConfigureShowsTheAccountPanesAndTheirChoic
     ASSERT_TRUE(groceriesAgain);
     EXPECT_EQ(groceriesAgain->selected(), 1);
     overview.page->summaryConfigurationPopover()->selectLeftButton();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
 }
 
 struct ConfigureWindow : ChoicesWindow {
@@ -556,7 +557,7 @@ TEST(OverviewSummaryChoicesPageTests, TheConfigurationPopoverShowsItsButtonsAfte
     QPointer<ORVMPopoverViewController> popover = overview.page->summaryConfigurationPopover();
     QPointer<ORVOverviewSummaryConfigurationViewController> closed = configuration;
     popover->selectLeftButton();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(overview.storedArchive(), before);
     EXPECT_FALSE(popover) << "the popover, its context and panes go when it has closed";
@@ -568,7 +569,7 @@ TEST(OverviewSummaryChoicesPageTests, TheConfigurationPopoverShowsItsButtonsAfte
     ASSERT_TRUE(overview.open());
     EXPECT_FALSE(overview.configuration()->popoverViewController()->showButtons());
     overview.page->summaryConfigurationPopover()->cancelOperation();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(overview.storedArchive(), before);
 }
 
@@ -595,7 +596,7 @@ TEST(OverviewSummaryChoicesPageTests, SaveStoresTheShownPanesAndARefusalStoresNo
     const QByteArray before = overview.storedArchive();
     const int runs = int(overview.published.count(QStringLiteral("bars")));
     overview.page->summaryConfigurationPopover()->selectRightButton();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !overview.configuration()->errorText().isEmpty(); }));
     EXPECT_EQ(overview.configuration()->errorText(), QStringLiteral("The rule of the accounts is incomplete."));
     ASSERT_TRUE(overview.page->summaryConfigurationPopover() && overview.page->summaryConfigurationPopover()->popover()->isShown());
     EXPECT_EQ(overview.storedArchive(), before);
@@ -712,7 +713,7 @@ TEST(OverviewSummaryChoicesPageTests, PicturesOfTheChartsPickersAndPopover)
     overview.budget("Household");
     ASSERT_TRUE(overview.show());
     overview.window->window()->resize(820, 880);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(overview.page->barChartView()->dataSource()->numberOfBarGroups(overview.page->barChartView()), 24);
 
     // A bar's tooltip in the dump beside the picture.
@@ -738,15 +739,16 @@ TEST(OverviewSummaryChoicesPageTests, PicturesOfTheChartsPickersAndPopover)
     ASSERT_TRUE(overview.open());
     for (int segment = 0; segment < 3; ++segment) {
         overview.configuration()->selectSegment(segment);
+        ASSERT_EQ(overview.fakes.panes().size(), 3);
         if (segment == 2)
             overview.fakes.panes().at(2)->edit();
         overview.page->summaryConfigurationPopover()->finishViewAnimation();
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
         EXPECT_FALSE(apptest::renderWidget(overview.window->window(), QStringLiteral("Dashboards/overview-configure-%1").arg(segment))
                          .picture.isEmpty());
     }
     overview.page->summaryConfigurationPopover()->selectLeftButton();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
 
     // Printed to PDF with charts of its own.
     QTemporaryDir output;
@@ -770,7 +772,7 @@ TEST(OverviewSummaryChoicesPageTests, PicturesOfTheChartsPickersAndPopover)
     operation->runOperationModalForWindow(
         nullptr, [&](ORVMLayoutPrintOperation*, bool success, void*) { printed = success; }, nullptr);
     ASSERT_TRUE(printed);
-    EXPECT_EQ(printedBars->barRectValues().size(), 24) << "the printed chart drew its bars";
+    ASSERT_EQ(printedBars->barRectValues().size(), 24) << "the printed chart drew its bars";
     EXPECT_EQ(overview.page->barChartView(), charts.isEmpty() ? nullptr : overview.page->barChartView()) << "the screen's chart is kept";
     ASSERT_TRUE(overviewKeepFirstPage(printer.outputFileName(), QStringLiteral("overview-printed-page")));
     // The tallest net-worth bar (the last month's) is on paper up to its top: the page is a

@@ -168,6 +168,7 @@ TEST_F(OverviewSummaryOperationTests, AnEmptyDocumentClosesEverySectionWithZeros
     for (const auto& period : recorder->periods) {
         EXPECT_EQ(amountText(period.cashAsset), QStringLiteral("0"));
     }
+    ASSERT_GE(recorder->log().size(), 1) << "a log of every call, ending with the finish";
     EXPECT_EQ(recorder->log().last(), QStringLiteral("finish YES"));
 }
 
@@ -183,7 +184,9 @@ TEST_F(OverviewSummaryOperationTests, SavingsRateIsWhatIsLeftOfTheIncome)
     EXPECT_EQ(recorder->matching(QStringLiteral("rates")), (QStringList{"rates 0.75 0.75"}));
     ASSERT_EQ(recorder->rates.incomes.size(), 2);
     EXPECT_EQ(amountText(recorder->rates.incomes.at(0)), QStringLiteral("-1000"));
+    ASSERT_EQ(recorder->rates.expenses.size(), 2);
     EXPECT_EQ(amountText(recorder->rates.expenses.at(1)), QStringLiteral("250"));
+    ASSERT_EQ(recorder->rates.forDates.size(), 2);
     EXPECT_EQ(dayText(recorder->rates.forDates.at(0)), QStringLiteral("2024-02-15")) << "thirty days before the end of today";
     EXPECT_EQ(dayText(recorder->rates.forDates.at(1)), QStringLiteral("2023-03-16"));
     // The March bar holds both; the twelve months run from April 2023 to April 2024.
@@ -424,6 +427,7 @@ TEST_F(OverviewSummaryOperationTests, CancellingInTheTagStepClosesEveryLaterSect
     EXPECT_TRUE(log.contains(QStringLiteral("budget none none NO")));
     EXPECT_TRUE(recorder->matching(QStringLiteral("investment")).isEmpty());
     EXPECT_TRUE(recorder->matching(QStringLiteral("networth")).isEmpty());
+    ASSERT_GE(log.size(), 1) << "a log of every call, ending with the finish";
     EXPECT_EQ(log.last(), QStringLiteral("finish NO"));
     // Each closing call came once.
     for (const char* closing : {"tags", "months", "reminders", "budget", "finish"}) {

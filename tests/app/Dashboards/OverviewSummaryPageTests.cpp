@@ -67,7 +67,7 @@ TEST(OverviewSummaryPageTests, TenRemindersAreShownOfAllKept)
         fed.reminders(count);
         ASSERT_TRUE(fed.waitFor(QStringLiteral("reminders")));
         EXPECT_EQ(fed.page.reminderSummaries.size(), count);
-        EXPECT_EQ(fed.page.visibleReminderSummaries.size(), 10);
+        ASSERT_EQ(fed.page.visibleReminderSummaries.size(), 10);
         EXPECT_EQ(fed.page.visibleReminderSummaries.first()->title, QStringLiteral("R0"));
         EXPECT_TRUE(fed.page.hasVisibleReminderSummaries());
     }
@@ -168,7 +168,7 @@ TEST(OverviewSummaryPageTests, BudgetPointsRunUpAndTheDifferenceIsNeverNegative)
     // A closing message with NO changes nothing.
     fed.run->processBudgetTotals(nullptr, {dec("1"), dec("2"), false});
     fed.run->finishedProcessingReminders(nullptr, false);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(overviewPageText(fed.page.totalBudgetedExpenses), std::string("500"));
     EXPECT_EQ(fed.published.count(QStringLiteral("budget")), 2);
 }
@@ -246,8 +246,7 @@ TEST(OverviewSummaryPageTests, OnlyTheLatestRunIsShownEvenWhenAnEarlierOneReport
     first->processBalanceSheetTotals(nullptr, {dec("1"), dec("1"), dec("1"), dec("1"), dec("1"), dec("1"), dec("1"), true, {}});
     first->processNetWorthPeriod(nullptr, {dec("9"), dec("9"), dec("9"), dec("9"), dec("9"), overviewPageNow, overviewPageNow, {}});
     first->didFinish(nullptr, true);
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents(2));
     EXPECT_EQ(overviewPageText(overview.page->netWorthCash), std::string("1000"));
     EXPECT_EQ(overview.page->barItems.size(), 24);
     EXPECT_TRUE(second->collected().inProgressBarItems.size() == 24);

@@ -117,6 +117,7 @@ TEST(OverviewSummaryRowsTests, DerivedValuesAndPictures)
         centres.append(picture.pixmap(32, 32).toImage().pixel(6, 16));
     }
     EXPECT_EQ(reminder.cashFlowImageName(), QStringLiteral("scheduled-transfer"));
+    ASSERT_EQ(centres.size(), 3);
     EXPECT_NE(centres.at(0), centres.at(1)) << "each kind its own colour";
     EXPECT_NE(centres.at(1), centres.at(2));
     reminder.setCashFlowType(7);

@@ -133,13 +133,16 @@ TEST(PortfolioRowsTests, SortOrderFlipsTheSortedColumnAndKeepsAtMostFiveDescript
 {
     ORVPortfolioSort::Descriptors descriptors = {{QStringLiteral("name"), true}};
     descriptors = ORVPortfolioSort::toggled(descriptors, QStringLiteral("name"));
+    ASSERT_EQ(descriptors.size(), 2);
     EXPECT_EQ(descriptors.first(), (ORVPortfolioSort::Descriptor{QStringLiteral("name"), false}));
     descriptors = ORVPortfolioSort::toggled(descriptors, QStringLiteral("value"));
+    ASSERT_GE(descriptors.size(), 2) << "the key chosen and the one before it";
     EXPECT_EQ(descriptors.first(), (ORVPortfolioSort::Descriptor{QStringLiteral("value"), true}));
     EXPECT_EQ(descriptors.at(1), (ORVPortfolioSort::Descriptor{QStringLiteral("name"), false}));
     for (const char* key : {"shares", "irr", "costBasis", "totalGain", "priceChange", "currentPrice"}) {
         descriptors = ORVPortfolioSort::toggled(descriptors, QString::fromLatin1(key));
         EXPECT_LE(descriptors.size(), 5) << key;
+        ASSERT_GE(descriptors.size(), 1) << key;
         EXPECT_EQ(descriptors.first().key, QString::fromLatin1(key));
     }
     // Ties of the first key are broken by the next ones.
@@ -151,6 +154,7 @@ TEST(PortfolioRowsTests, SortOrderFlipsTheSortedColumnAndKeepsAtMostFiveDescript
     b->value = amount("3");
     const auto sorted = ORVPortfolioSort::sorted(QList<ORVPortfolioSecuritySummaryRef>{a, b},
                                                  {{QStringLiteral("name"), true}, {QStringLiteral("value"), true}});
+    ASSERT_EQ(sorted.size(), 2);
     EXPECT_EQ(sorted.first(), b);
 }
 

@@ -378,6 +378,7 @@ TEST_F(PortfolioSummaryOperationTests, CancellingAfterTheFirstHoldingEndsWithout
     EXPECT_TRUE(recorder->callsFor(QStringLiteral("account")).size() == 1);
     ASSERT_TRUE(recorder->finished);
     EXPECT_FALSE(*recorder->finished);
+    ASSERT_GE(recorder->log().size(), 1) << "a log of every call, ending with the finish";
     EXPECT_EQ(recorder->log().last(), QStringLiteral("finish NO"));
 }
 

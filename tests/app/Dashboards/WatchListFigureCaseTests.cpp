@@ -47,7 +47,7 @@ struct WatchCaseWindow {
     }
     ~WatchCaseWindow()
     {
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         window.reset();
     }
     // Shows the day with the accounts' groups open, so that their rows are pictured.
@@ -98,8 +98,7 @@ struct WatchCaseWindow {
     }
     void picture(const char* name)
     {
-        for (int pass = 0; pass < 5; ++pass)
-            QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents(5));
         EXPECT_FALSE(
             apptest::renderWidget(window->window(), QStringLiteral("Dashboards/%1").arg(QString::fromLatin1(name))).picture.isEmpty());
     }

@@ -91,8 +91,7 @@ protected:
     // Lets the layout take the page's changes (its passes run from the event loop).
     QString picture(const char* name)
     {
-        for (int pass = 0; pass < 5; ++pass)
-            QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents(5));
         return apptest::renderWidget(window->window(), QStringLiteral("Dashboards/%1").arg(QString::fromLatin1(name))).picture;
     }
     void closeWindow()
@@ -157,6 +156,7 @@ TEST_F(WatchListPageTests, AppearingReturnsToTodayAndToSortingByName)
     ASSERT_TRUE(finished(2));
     page->toggleSortByKey(QStringLiteral("value"));
     EXPECT_EQ(page->recentChangeTitle, QStringLiteral("Daily Change"));
+    ASSERT_GE(page->sortDescriptors.size(), 1) << "the sort keys, the one chosen first";
     EXPECT_EQ(page->sortDescriptors.first().key, QStringLiteral("value"));
     page->viewWillAppear();
     ASSERT_TRUE(finished(3));
@@ -365,7 +365,7 @@ TEST_F(WatchListPageTests, TypedPriceIsStoredForTheDayAndANegativeOneRefused)
     ASSERT_TRUE(fund);
     (void)fund->setValueForKey(QStringLiteral("-1"), QStringLiteral("currentPrice"));
     EXPECT_EQ(beeps, 1);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(storedPrice(xyzID, selectedDay)->first, dec("55"));
     (void)fund->setValueForKey(QStringLiteral("12.34"), QStringLiteral("currentPrice"));
     ASSERT_TRUE(apptest::processEventsUntil([&] { return storedPrice(xyzID, selectedDay)->first == dec("12.34"); }));
@@ -411,7 +411,7 @@ TEST_F(WatchListPageTests, TwoRefreshesInARowShowOnlyTheSecondRunsRows)
     ASSERT_NE(firstRun, secondRun);
     EXPECT_FALSE(firstRun->isCurrent());
     ASSERT_TRUE(finished(before + 1));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(published, before + 1);
     EXPECT_EQ(page->accountContainers.size(), 2);
 }
@@ -483,6 +483,7 @@ TEST_F(WatchListPageTests, DetailsOpenTheHoldingsSecurityReportAndTheAccountsReg
     // A combined row of the type groups covers every account.
     page->chooseGrouping(1);
     ASSERT_FALSE(page->displaySecurityContainers.isEmpty());
+    ASSERT_FALSE(page->displaySecurityContainers.first()->securitySummaries().isEmpty());
     page->showSecurityDetails(orv::variantFromObject(page->displaySecurityContainers.first()->securitySummaries().first()));
     ASSERT_EQ(navigation.items.size(), 2);
     const auto combined = std::dynamic_pointer_cast<ORVCAccountingReportPortfolioConfiguration>(

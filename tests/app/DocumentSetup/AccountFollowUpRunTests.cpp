@@ -101,7 +101,10 @@ protected:
                 step->form()->countryPopup()->setCurrentIndex(index);
         return step->countryCode() == countryCode && (!take || click(QStringLiteral("Continue")));
     }
-    ORVMAssistantSessionPtr nested() const { return assistant ? assistant->sessionStack().last() : nullptr; }
+    ORVMAssistantSessionPtr nested() const
+    {
+        return assistant && !assistant->sessionStack().isEmpty() ? assistant->sessionStack().last() : nullptr;
+    }
 
     // What the document's store holds of an account's follow-ups, read in a fresh context.
     struct Stored {

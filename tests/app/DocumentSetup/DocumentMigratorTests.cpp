@@ -212,7 +212,7 @@ TEST(DocumentMigratorTests, CancellingOrAFailedEndHookEndsAsCancelled)
             if (entry.contains(QStringLiteral("pass")))
                 passes.append(entry);
         EXPECT_EQ(passes, c.passesRun);
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
         EXPECT_FALSE(log.contains(QStringLiteral("open")));
     }
 }
@@ -311,8 +311,7 @@ TEST(DocumentMigratorTests, TheFinishingStepOfADocumentThatWentMeanwhileDoesNoth
     ASSERT_TRUE(run.migrated);
     delete document;
     destination.reset();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents(2));
     EXPECT_FALSE(log.contains(QStringLiteral("open"))) << log.join(QStringLiteral(", ")).toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("after open")));
 }

@@ -200,6 +200,7 @@ TEST_F(SetupAssistantTests, AQIFFileOpenedFromTheDesktopStartsOnTheCategoriesWit
     shell.controller().openFileByType(QUrl::fromLocalFile(file.fileName()),
                                       [&](ORVDocument* made, bool, const orv::Error&) { opened = made != nullptr; });
     ASSERT_TRUE(opened);
+    ASSERT_GE(shell.controller().documents().size(), 1) << "the opened document last";
     document = shell.controller().documents().last();
     auto* main = apptest::AppHarness::mainWindowController(document);
     assistant = main ? main->findChild<ORVMAssistantWindowController*>() : nullptr;

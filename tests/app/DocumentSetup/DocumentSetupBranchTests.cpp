@@ -82,6 +82,8 @@ TEST_F(SetupAssistantTests, AnImportFileOpenedFromTheDesktopGoesToCategoriesSave
     ASSERT_GE(moneyMarket, 0);
     popUp->setCurrentIndex(moneyMarket);
     emit popUp->activated(moneyMarket);
+    ASSERT_TRUE(current<ORVDocumentChangeAccountClassesStep>());
+    ASSERT_GE(current<ORVDocumentChangeAccountClassesStep>()->rows().size(), 1) << "the account whose class changes";
     const QString accountID = current<ORVDocumentChangeAccountClassesStep>()->rows().first().accountID;
     ASSERT_TRUE(click(QStringLiteral("Continue")));
     // An imported document with accounts is offered the standard reports, the box on.
@@ -194,6 +196,7 @@ TEST_F(SetupAssistantTests, TheNestedAccountSetupGoesBackWithBackAndCancelsThisA
     shell.presenter->panelAnswers.push_back(shell.packageURL(QStringLiteral("Nested")));
     ASSERT_TRUE(choose(QStringLiteral("homeCategoriesButton")));
     ASSERT_TRUE(waitForTitle(QStringLiteral("Fixture Account Setup"))) << title().toStdString();
+    ASSERT_GE(assistant->sessionStack().size(), 1) << "the account set-up on top";
     EXPECT_TRUE(assistant->sessionStack().last()->data().value(QStringLiteral("supportsBatchSetup")).toBool()) << "batch setup on";
 
     assistant->attemptBack(nullptr);

@@ -134,8 +134,7 @@ TEST_F(SyncDocumentsTests, DeletingAnotherServerDocumentLeavesTheBindingAlone)
     confirmations->responses = {NSAlertFirstButtonReturn};
     ASSERT_TRUE(pressDelete(QStringLiteral("Other")));
     ASSERT_TRUE(apptest::processEventsUntil([&] { return listedNames() == QStringList{QStringLiteral("Mine")}; }));
-    for (int spin = 0; spin < 5; ++spin)
-        QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents(5));
     ASSERT_TRUE(storedBinding(*document));
     EXPECT_EQ(storedBinding(*document)->documentID, serverID);
 }

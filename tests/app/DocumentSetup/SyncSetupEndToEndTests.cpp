@@ -155,6 +155,10 @@ protected:
                 auto* sheet = new ORVMAssistantWindowController(session);
                 assistant = sheet;
                 sheet->window()->resize(720, 520);
+                if (document->windowControllers().isEmpty()) {
+                    ADD_FAILURE() << "no window to show the assistant over";
+                    return;
+                }
                 document->windowControllers().first()->presentDocumentModalAssistant(sheet, [this, ended](int code) {
                     setupEndCode = code;
                     ended(code);

@@ -37,7 +37,7 @@ TEST_F(SyncSetupRenameTests, AnUnchangedNameSendsNothing)
     EXPECT_EQ(step->serverDocumentName(), QStringLiteral("Old"));
     step->submitDocumentNameChange();
     EXPECT_FALSE(step->isRequesting());
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(renameRequests(), 0);
     EXPECT_EQ(current<ORVSyncDocumentNameStep>(), step) << "no transition";
 }
@@ -92,8 +92,7 @@ TEST_F(SyncSetupRenameTests, LeavingTheStepDuringTheRenameChangesNothing)
     assistant->attemptCancel(nullptr);
     ASSERT_TRUE(waitForEnd());
     // Whatever the cancelled request still delivers is delivered now.
-    for (int round = 0; round < 20; ++round)
-        QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents(20));
     if (const auto still = session.lock()) {
         EXPECT_EQ(orvSessionServerDocumentName(*still), QStringLiteral("Old"));
         EXPECT_FALSE(orvSessionSelectedSyncServiceDocument(*still));

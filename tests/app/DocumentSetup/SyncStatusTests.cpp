@@ -150,8 +150,7 @@ TEST_F(SyncStatusTests, AnotherDomainsNoticeLeavesTheLineAsItWas)
                               ORVDocumentStatusDomain::cloudSync);
     ASSERT_TRUE(apptest::processEventsUntil([&] { return shownMessage().contains(QStringLiteral("Marker.")); }));
     status->setErrorForDomain(std::nullopt, ORVDocumentStatusDomain::serviceAccountSignIn);
-    for (int spin = 0; spin < 5; ++spin)
-        QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents(5));
     EXPECT_EQ(shownMessage(), QStringLiteral("Cloud Sync Error: Marker. (8)"));
 }
 
@@ -165,8 +164,7 @@ TEST_F(SyncStatusTests, ANoticeAfterTheStepWasLeftChangesNothing)
     ASSERT_TRUE(waitFor<ORVSyncDocumentNameStep>());
     document->documentStatus()->setErrorForDomain(
         orv::Error::make(QStringLiteral("ORVCSyncServiceErrorDomain"), 7, QStringLiteral("Late.")), ORVDocumentStatusDomain::cloudSync);
-    for (int spin = 0; spin < 5; ++spin)
-        QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents(5));
     ASSERT_TRUE(watched);
     EXPECT_TRUE(watched->alertMessage().isEmpty()) << watched->alertMessage().toStdString();
 }
@@ -208,8 +206,7 @@ TEST_F(SyncStatusTests, StopSyncingAsksAndCancelChangesNothing)
     confirmations->responses = {NSAlertSecondButtonReturn};
     step->statusView()->stopButton()->click();
     ASSERT_TRUE(apptest::processEventsUntil([&] { return confirmations->asked.size() == 1; }));
-    for (int spin = 0; spin < 5; ++spin)
-        QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents(5));
     EXPECT_EQ(confirmations->asked.first().message, QStringLiteral("Are you sure you want to stop syncing this document?"));
     EXPECT_EQ(confirmations->asked.first().buttons, (QStringList{QStringLiteral("Stop Syncing"), QStringLiteral("Cancel")}));
     EXPECT_EQ(current<ORVSyncStatusStep>(), step) << "no transition";
@@ -246,8 +243,7 @@ TEST_F(SyncStatusTests, ACancelledSyncNowClearsTheSyncErrorAndStays)
     ASSERT_TRUE(apptest::processEventsUntil([&] { return int(service.requests().size()) > before; }));
     document->accountingInputQueue()->cancelAllOperations();
     ASSERT_TRUE(apptest::processEventsUntil([&] { return !step->isSyncing(); }));
-    for (int spin = 0; spin < 5; ++spin)
-        QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents(5));
     EXPECT_EQ(current<ORVSyncStatusStep>(), step) << "no transition";
     EXPECT_TRUE(orvSessionSyncError(*session).isNull());
     EXPECT_TRUE(alertsSeen().isEmpty()) << alertsSeen().toStdString();

@@ -131,8 +131,7 @@ TEST_F(SyncTroubleshootTests, OnADocumentWithoutBindingNothingHappens)
     auto* merge = waitFor<ORVSyncMergeLocalDocumentStep>();
     ASSERT_TRUE(merge);
     ASSERT_TRUE(click(QStringLiteral("Merge")));
-    for (int spin = 0; spin < 5; ++spin)
-        QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents(5));
     EXPECT_EQ(current<ORVSyncMergeLocalDocumentStep>(), merge) << "no transition";
     EXPECT_FALSE(storedSyncType());
     EXPECT_TRUE(hasSyncCache());

@@ -74,6 +74,7 @@ TEST(CheckPrintingBundledStyles, ListsTheStylesByIndexWithTheVoucherFirst)
     const ORVCheckPrintingConfiguration& wallet = styles[2];
     EXPECT_EQ(wallet.style, int(ORVCheckPrintingConfiguration::SideBySide));
     EXPECT_EQ(wallet.checkPanelConfiguration()->size, QSizeF(432, 198));
+    ASSERT_GE(wallet.panelConfigurations.size(), 1) << "the stub first";
     EXPECT_EQ(wallet.panelConfigurations.first().panelID, QStringLiteral("wallet-stub")) << "the stub stands beside the check";
 
     // Every style has the fields a check needs, the MICR line's font locked.

@@ -10,6 +10,7 @@
 #include "ImportExport/CheckPrinting/ORVCheckPrintingWindow.h"
 #include "ImportExport/Public/ORVCheckPrintingController.h"
 
+#include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 
@@ -259,6 +260,7 @@ TEST_F(CheckPrintingController, LineItemsOfTwoAccountsAreRefused)
         print({check(checking, "Pat Doe", "-10", 101), check(checking, "Sam Roe", "-20", 102), check(savings, "Lee Poe", "-30", 7)});
     EXPECT_EQ(run.completion, false);
     EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("We can't print all of these at once.")});
+    ASSERT_GE(presenter->informativeTexts.size(), 1) << "the texts shown, the refusal's last";
     EXPECT_EQ(presenter->informativeTexts.last(),
               QStringLiteral("Please ensure that all selected transactions come from a single source account."));
     EXPECT_TRUE(printed.isEmpty());
@@ -309,6 +311,7 @@ TEST_F(CheckPrintingController, ACreditCardIsSetUpOnlyForPreprintedStock)
     EXPECT_EQ(configure(idOf(card)), NSAlertSecondButtonReturn);
     EXPECT_EQ(presenter->alerts,
               QStringList{QStringLiteral("Check printing for this account type is only supported for pre-printed check stock.")});
+    ASSERT_GE(presenter->informativeTexts.size(), 1) << "the texts shown, the refusal's last";
     EXPECT_EQ(presenter->informativeTexts.last(), QStringLiteral("You will not be able to print check numbers or MICR lines."));
     EXPECT_TRUE(presenter->sheets.isEmpty());
     EXPECT_FALSE(stored(idOf(card)));
@@ -396,13 +399,16 @@ TEST_F(CheckPrintingController, AFirstSetupCommitsBeforeTheChecksPrintWhereTheyW
     EXPECT_EQ(events,
               (QStringList{QStringLiteral("alert:This account is not configured for check printing."), QStringLiteral("sheet"),
                            QStringLiteral("completion"), QStringLiteral("printed")}));
+    ASSERT_GE(presenter->informativeTexts.size(), 1) << "the set-up's question first";
     EXPECT_EQ(presenter->informativeTexts.first(), QStringLiteral("We'll need to set up check printing first."));
     ASSERT_TRUE(stored(idOf(checking))) << "the setup reached the caller's context";
     ASSERT_TRUE(run.controller);
     const QList<ORVCLayoutPrimitivePtr> checks = checkControllerTestsChecks(run.controller->lastPrintedPages());
     ASSERT_EQ(checks.size(), 1);
+    ASSERT_GE(ORVCheckPrintingConfiguration::bundledConfigurations(false).size(), 1) << "the voucher style first";
     const ORVCheckPrintingConfiguration voucher = ORVCheckPrintingConfiguration::bundledConfigurations(false).first();
     ASSERT_EQ(voucher.name, QStringLiteral("Voucher"));
+    ASSERT_GE(voucher.panelConfigurations.size(), 1) << "the check panel first";
     QRectF defaultFrame;
     for (const ORVCheckPrintingCellConfiguration& cell : voucher.panelConfigurations.first().cells)
         if (cell.cellID == QStringLiteral("payee"))
@@ -430,6 +436,8 @@ TEST_F(CheckPrintingController, MissingBankNumbersOrCheckNumbersAreNamed)
     perform([&] { ASSERT_TRUE(std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(checking)->setBankRoutingNumber(QString())); });
     PrintRun run = print({check(checking, "Pat Doe", "-10", 101)});
     EXPECT_EQ(run.completion, false);
+    ASSERT_GE(presenter->alerts.size(), 1) << "the refusal last";
+    ASSERT_GE(presenter->informativeTexts.size(), 1) << "the refusal's text last";
     EXPECT_EQ(presenter->alerts.last(), QStringLiteral("Some information is missing."));
     EXPECT_EQ(presenter->informativeTexts.last(),
               QStringLiteral("Please provide an account number and ABA number for the account Checking."));
@@ -608,6 +616,7 @@ TEST_F(CheckPrintingController, TheFieldPopUpBringsAHiddenFieldBack)
         const QList<ORVMLayoutPlacementPanelCellPtr> cells = controller->allCells();
         const int memo = sheet->cellPopup()->findText(QStringLiteral("Memo"));
         ASSERT_GE(memo, 0);
+        ASSERT_LT(memo, cells.size());
         cells.at(memo)->setHidden(true);
         emit sheet->cellPopup()->activated(memo);
         EXPECT_FALSE(cells.at(memo)->hidden());
@@ -684,6 +693,7 @@ TEST_F(CheckPrintingController, TheSheetUndoesItsEditsAndTheFontPanelLeavesLocke
         };
         const int payee = cellNamed(QStringLiteral("Payee"));
         const int micr = cellNamed(QStringLiteral("MICR Line"));
+        ASSERT_TRUE(payee >= 0 && payee < cells.size() && micr >= 0 && micr < cells.size());
         const QFont payeeBefore = *ORVCheckPrintingStyleState::cellFont(*cells.at(payee));
         const QFont micrBefore = *ORVCheckPrintingStyleState::cellFont(*cells.at(micr));
         QFont chosen(QStringLiteral("DejaVu Serif"));
@@ -877,6 +887,7 @@ TEST_F(CheckPrintingController, AnotherStyleStartsFromItsDefaultsAfterASave)
     };
     ASSERT_EQ(configure(idOf(checking), &controller), NSModalResponseOK);
     ASSERT_TRUE(stored(idOf(checking)));
+    ASSERT_GE(stored(idOf(checking))->configurations.value(QStringLiteral("Wallet")).panels.size(), 1) << "the check panel first";
     EXPECT_EQ(stored(idOf(checking))->configurations.value(QStringLiteral("Wallet")).panels.first().panelID,
               QStringLiteral("voucher-check"))
         << "every style's entry holds the committed style's panels";
@@ -913,6 +924,7 @@ TEST_F(CheckPrintingController, ACheckLayoutThatDoesNotParseIsShownInWords)
     std::optional<bool> completion;
     printer->printLineItemIDs({check(checking, "Pat Doe", "-10", 101)}, context, &window, [&](bool written) { completion = written; });
     EXPECT_EQ(completion, false);
+    ASSERT_GE(presenter->alerts.size(), 1) << "the refusal last";
     EXPECT_EQ(presenter->alerts.last(), parseError.localizedDescription());
     EXPECT_TRUE(printed.isEmpty());
 
@@ -976,7 +988,7 @@ TEST_F(CheckPrintingController, PicturesOfTheSheet)
     QStringList pictures;
     presenter->sheetScript = [&](ORVCheckPrintingWindow* sheet) {
         sheet->show();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         for (int tag = 1; tag <= controller->configurations().size(); ++tag) {
             sheet->takeSelectedConfigurationFromTag(tag);
             sheet->editorView()->updatePrimitiveLayoutIfNeeded();
@@ -985,14 +997,14 @@ TEST_F(CheckPrintingController, PicturesOfTheSheet)
         }
         sheet->takeSelectedConfigurationFromTag(1);
         sheet->showStylePopover();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         EXPECT_TRUE(sheet->stylePopover()->isShown());
         EXPECT_TRUE(sheet->styleSelectionIndicator()->isVisible());
         pictures.append(apptest::renderWidget(sheet, QStringLiteral("ImportExport/check-setup-style-popover")).picture);
         sheet->stylePopover()->close();
         sheet->showPayerPopover();
         sheet->payerTextView()->setPlainText(QStringLiteral("Pat Doe\n1 Elm St\nSalem, OR 97301"));
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         EXPECT_TRUE(sheet->payerPopover()->isShown());
         sheet->editorView()->updatePrimitiveLayoutIfNeeded();
         pictures.append(apptest::renderWidget(sheet, QStringLiteral("ImportExport/check-setup-payer-popover")).picture);
@@ -1002,7 +1014,7 @@ TEST_F(CheckPrintingController, PicturesOfTheSheet)
             for (const ORVMLayoutPlacementPanelCellPtr& cell : panel->cells())
                 if (cell == cells.at(0) || cell == cells.at(1))
                     panel->placementPanelView()->selectCell(cell);
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         EXPECT_EQ(sheet->cellPopup()->currentText(), QStringLiteral("Multiple"));
         pictures.append(apptest::renderWidget(sheet, QStringLiteral("ImportExport/check-setup-multiple")).picture);
         sheet->cancel();

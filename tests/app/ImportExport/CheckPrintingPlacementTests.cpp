@@ -209,6 +209,7 @@ TEST_F(CheckPrintingPlacement, AStubsSplitsTakeAFontInEveryRowAndInRowsMadeLater
     paper.setImageablePageSize(QSizeF(612, 792));
     paper.setRootPrimitive(pages);
     paper.updatePrimitiveLayoutIfNeeded();
+    ASSERT_GE(std::static_pointer_cast<ORVCLayoutStackPrimitive>(pages)->primitives().size(), 2) << "the printed check second";
     const auto printedCheck = std::static_pointer_cast<ORVCLayoutStackPrimitive>(pages)->primitives().at(1);
     auto* printedStub =
         dynamic_cast<ORVMLayoutPlacementPanelPrimitive*>(printedCheck->primitiveWithIdentifier(QStringLiteral("voucher-stub-1")));

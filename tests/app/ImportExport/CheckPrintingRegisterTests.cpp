@@ -148,7 +148,7 @@ struct CheckRegisterTestsPage {
         if (commits) {
             EXPECT_TRUE(page.settle(before)) << "the page refreshes after the register's commit";
         }
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
     }
 
     std::optional<ORVCheckPrintingAccountSettings> stored()
@@ -171,6 +171,7 @@ TEST(CheckPrintingFromTheRegister, AFirstPrintSetsUpThenSelectedRowsPrintToAPdf)
     EXPECT_EQ(run.presenter->events,
               (QStringList{QStringLiteral("alert:This account is not configured for check printing."), QStringLiteral("sheet")}));
     ASSERT_EQ(run.printed, QList<bool>{true});
+    ASSERT_GE(run.pdfs.size(), 1) << "the printout just made last";
     EXPECT_EQ(checkRegisterTestsPageCount(run.pdfs.last()), 1);
     const auto stored = run.stored();
     ASSERT_TRUE(stored) << "the register committed the setup into the document";
@@ -181,6 +182,7 @@ TEST(CheckPrintingFromTheRegister, AFirstPrintSetsUpThenSelectedRowsPrintToAPdf)
     run.printChecks({102, 103}, false);
     EXPECT_TRUE(run.presenter->events.isEmpty()) << run.presenter->events.join('|').toStdString();
     ASSERT_EQ(run.printed, (QList<bool>{true, true}));
+    ASSERT_GE(run.pdfs.size(), 1) << "the printout just made last";
     EXPECT_EQ(checkRegisterTestsPageCount(run.pdfs.last()), 2);
     const QStringList pages = checkRegisterTestsPageTexts(run.pdfs.last());
     ASSERT_FALSE(pages.isEmpty()) << "pdftotext (poppler-utils, which scripts/install-deps.sh installs) read no text from the PDF";

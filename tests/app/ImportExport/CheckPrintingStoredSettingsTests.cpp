@@ -137,6 +137,7 @@ TEST_F(CheckPrintingStoredSettings, ANoFontCellStoresAnEmptyRecord)
 {
     // The MICR line's font is locked: the sheet hands no font for it.
     Style style = editedVoucher();
+    ASSERT_GE(style.panels.size(), 1) << "the check panel first";
     const ORVCheckPrintingStoredCell& micr = style.panels[0].cells[QStringLiteral("MICR Line")];
     EXPECT_FALSE(micr.font);
     EXPECT_TRUE(micr.toPropertyList().value(QStringLiteral("font")).toMap().isEmpty());

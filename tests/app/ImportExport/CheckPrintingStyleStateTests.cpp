@@ -43,7 +43,12 @@ protected:
         view.updatePrimitiveLayoutIfNeeded();
         QImage page(612, 792, QImage::Format_ARGB32);
         view.render(&page); // draws, and so places the fields at their cells
-        const auto check = std::static_pointer_cast<ORVCLayoutStackPrimitive>(pages)->primitives().at(1);
+        const auto printed = std::static_pointer_cast<ORVCLayoutStackPrimitive>(pages)->primitives();
+        if (printed.size() < 2) {
+            ADD_FAILURE() << "the pages hold no printed check";
+            return {};
+        }
+        const auto check = printed.at(1);
         auto* panel = dynamic_cast<ORVMLayoutPlacementPanelPrimitive*>(check->primitiveWithIdentifier(style.checkPanelID));
         if (!panel)
             return {};
@@ -56,6 +61,7 @@ protected:
 
 TEST_F(CheckPrintingStyleState, DefaultsHideTheOptionalPayeeAddressAndLockTheMICRFont)
 {
+    ASSERT_GE(styles.size(), 2) << "the bundled styles, the voucher first";
     const ORVCheckPrintingConfiguration& voucher = styles[0];
     ORVCheckPrintingStyleState::applyDefaults(primitives, voucher);
     const auto payeeAddress = cell(voucher, QStringLiteral("voucher-check"), QStringLiteral("payee-address"));
@@ -69,11 +75,13 @@ TEST_F(CheckPrintingStyleState, DefaultsHideTheOptionalPayeeAddressAndLockTheMIC
 
 TEST_F(CheckPrintingStyleState, AFieldMovedAnEighthPrintsAtItsNewPlace)
 {
+    ASSERT_GE(styles.size(), 2) << "the bundled styles, the voucher first";
     const ORVCheckPrintingConfiguration& voucher = styles[0];
     ORVCheckPrintingStyleState::applyDefaults(primitives, voucher);
     const QPointF before = printedPayeeOrigin(voucher);
 
     ORVCheckPrintingStoredStyle stored = ORVCheckPrintingStyleState::storedStyle(primitives, voucher, 18);
+    ASSERT_GE(stored.panels.size(), 2) << "the check and its first stub";
     ORVCheckPrintingStoredCell& payee = stored.panels[0].cells[QStringLiteral("Payee")];
     payee.frame.translate(9, 0);
     payee.font = QFont(QStringLiteral("DejaVu Serif"), 14);
@@ -115,6 +123,7 @@ TEST_F(CheckPrintingStyleState, AFieldMovedAnEighthPrintsAtItsNewPlace)
 
 TEST_F(CheckPrintingStyleState, MirrorsFollowTheirPanelsSize)
 {
+    ASSERT_GE(styles.size(), 2) << "the bundled styles, the three-part style second";
     const ORVCheckPrintingConfiguration& three = styles[1];
     ORVCheckPrintingStyleState::applyDefaults(primitives, three);
     ORVCheckPrintingStoredStyle stored = ORVCheckPrintingStyleState::storedStyle(primitives, three, 0);

@@ -45,6 +45,7 @@ TEST(CheckPrintingValidation, AsksForWhatTheVisibleFieldsPrint)
     orv::Error error;
     const auto primitives = ORVCheckPrintingPages::parseBundledLayout(&error);
     ASSERT_TRUE(primitives);
+    ASSERT_GE(ORVCheckPrintingConfiguration::bundledConfigurations(false).size(), 1) << "the voucher style first";
     const ORVCheckPrintingConfiguration voucher = ORVCheckPrintingConfiguration::bundledConfigurations(false).first();
     ORVCheckPrintingStyleState::applyDefaults(*primitives, voucher);
     for (const ValidationCase& row : cases) {

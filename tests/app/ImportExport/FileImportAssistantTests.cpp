@@ -3,6 +3,7 @@
 // failures and what they leave, several files in one session, and a cancel while work runs.
 // Panels and alerts are answered through the scripted sheet presenter; each screen is pictured.
 #include "app/ImportExport/FileImportAssistantTestBook.h"
+#include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestStoreRefusal.h"
 
 #include "ImportExport/Views/ORVDateFormatChoiceView.h"
@@ -492,8 +493,7 @@ TEST_F(FileImportAssistantTests, ACancelWhileParsingTakesNoTransitionAndLeavesTh
     controller->cancelButton()->click();
     queue->setSuspended(false);
     queue->waitUntilAllOperationsAreFinished();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents(2));
     EXPECT_EQ(session->data().keys(), before.keys());
     EXPECT_FALSE(session->data().contains(ORVFileImportSessionKey::fileImportAccountSpecs));
     EXPECT_EQ(current<ORVFileImportAccountSelectionStep>(), nullptr);

@@ -183,6 +183,7 @@ TEST_F(DateFormatStepTest, RowsPerCandidateTheLocalesOrderIsTheDefaultAndAClickC
 
     ORVDateFormatChoiceView* matrix = step->matrix();
     ASSERT_EQ(matrix->rowCount(), 2);
+    ASSERT_EQ(matrix->titles().size(), 2);
     EXPECT_EQ(matrix->titles().at(0), mediumDate(2021, 4, 3) + QStringLiteral(" (DD-MM-YY)"));
     // The current locale's order is the one selected and chosen until a click.
     const int localeOrder = orvDefaultDateFormatChoice({1, 2});
@@ -206,6 +207,7 @@ TEST_F(DateFormatStepTest, ThreeOrdersOfAnAllNumberDateAndKeyboardChoice)
     step->loadChoices();
     ORVDateFormatChoiceView* matrix = step->matrix();
     ASSERT_EQ(matrix->rowCount(), 3);
+    ASSERT_EQ(matrix->titles().size(), 3);
     EXPECT_TRUE(matrix->titles().at(2).endsWith(QStringLiteral("(YY-MM-DD)")));
     matrix->resize(matrix->sizeHint());
     apptest::renderWidget(matrix, QStringLiteral("ImportExport/date-format-three-orders"));

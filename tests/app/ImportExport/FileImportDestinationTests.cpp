@@ -448,7 +448,7 @@ TEST_F(FileImportDestinations, MatchersWithCandidatesFirstInSpecOrder)
     QStringList order;
     for (const auto& matcher : matchers)
         order << matcher->accountName();
-    EXPECT_EQ(order, (QStringList{"Main", "Card", "Reserve", "Closed Account"}));
+    ASSERT_EQ(order, (QStringList{"Main", "Card", "Reserve", "Closed Account"}));
     EXPECT_FALSE(matchers.last()->hasPossibleAccounts());
     EXPECT_EQ(matchers.last()->textColor(), QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text));
     EXPECT_EQ(matchers.first()->textColor(), QGuiApplication::palette().color(QPalette::Active, QPalette::Text));
@@ -490,6 +490,7 @@ TEST_F(FileImportDestinations, DuplicatesNoneAndUnmappedAccounts)
     matchers.at(0)->setSelectedAccount(primary(checking));
     matchers.at(1)->setSelectedAccount(primary(checking));
     step->continueForward();
+    ASSERT_GE(presenter->alerts.size(), 1) << "the refusal last";
     EXPECT_EQ(presenter->alerts.last(), QStringLiteral("Destination Accounts Must Be Unique"));
     EXPECT_FALSE(data.selectedFileImportAccountSpecs().has_value());
 

@@ -4,6 +4,7 @@
 // into the brokerage account with their securities, holdings and cash, and a transaction entered by
 // hand that the import recognises instead of doubling.
 #include "app/ImportExport/FileImportAssistantTestBook.h"
+#include "app/Support/AppTestEvents.h"
 
 #include "ImportExport/Views/ORVImportAccountChoiceViews.h"
 #include "OnlineBanking/Public/ORVAccountConfiguration.h"
@@ -401,7 +402,7 @@ TEST_F(FileImportSampleFileTests, EachWaitingStepShowsItsProgressTextAndACancelL
         }
         // The overlay shows, past the moment the indicator keeps the previous step's finished item.
         clock->advance(2.0);
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
         render(QStringLiteral("waiting-") + QString::fromLatin1(entry.stage).replace(QLatin1Char(' '), QLatin1Char('-')).toLower());
         const QVariantMap before = session->data();
         controller->cancelButton()->click();
@@ -409,8 +410,7 @@ TEST_F(FileImportSampleFileTests, EachWaitingStepShowsItsProgressTextAndACancelL
         // The cancelled operation may still hand work to the main thread on its way out: wait
         // with the events running rather than blocking the thread it waits for.
         ASSERT_TRUE(processEventsUntil([&] { return queue->operationCount() == 0; })) << entry.stage;
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents(2));
         EXPECT_EQ(session->data().keys(), before.keys()) << entry.stage;
         for (const QString& key : before.keys())
             EXPECT_EQ(session->data().value(key).typeId(), before.value(key).typeId()) << entry.stage << " " << key.toStdString();

@@ -150,6 +150,7 @@ TEST(ImportRulesEditor, ExistingRulesAreShownInTheirRows)
     EXPECT_EQ(shown.expression(0)->text(), QStringLiteral("STARBUCKS.*"));
     EXPECT_EQ(shown.account(0)->currentText(), QStringLiteral("Visa"));
     EXPECT_EQ(shown.amount(0)->currentData().toULongLong(), 1U);
+    ASSERT_GE(shown.editor->orderedImportRules().size(), 1) << "the rules, in order";
     EXPECT_EQ(shown.editor->orderedImportRules().first()->index(), 1);
     EXPECT_FALSE(shown.editor->edited());
     EXPECT_FALSE(shown.popover.showButtons());
@@ -168,6 +169,7 @@ TEST(ImportRulesEditor, AnEmptyTemplateAddSelectsTheNewRowAndTheBarAppearsAtTheF
     ASSERT_EQ(shown.table()->rowCount(), 1);
     EXPECT_TRUE(shown.table()->selectionModel()->isRowSelected(0, {}));
     EXPECT_EQ(shown.account(0)->currentText(), QStringLiteral("Checking"));
+    ASSERT_GE(shown.editor->orderedImportRules().size(), 1) << "the rules, in order";
     EXPECT_EQ(shown.editor->orderedImportRules().first()->index(), 1);
     EXPECT_TRUE(shown.editor->edited());
     EXPECT_TRUE(shown.popover.showButtons());

@@ -184,6 +184,7 @@ TEST_F(ColumnSetupClicks, AClickInsideTheHeaderOpensTheValidatedMenuNearAnEdgeIt
             item->trigger();
     }
     menu->close();
+    ASSERT_GE(controller.columnTypesForTableRows().size(), 2) << "the payee column second";
     EXPECT_EQ(controller.columnTypesForTableRows().at(1), int(ORVCTabularColumnPayee));
 }
 

@@ -86,7 +86,7 @@ struct CapGainsPageWindow {
     }
     ~CapGainsPageWindow()
     {
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         window.reset();
     }
     ORVCAccountingReportDefinitionRef definition(const QString& name = QStringLiteral("Capital Gains"), QStringList accountIDs = {},
@@ -235,6 +235,7 @@ TEST(CapitalGainsReportPage, APeriodWithoutSalesOrIncomeSaysSoAndAcrossAllDatesT
     ASSERT_TRUE(all.show(all.definition(QStringLiteral("Capital Gains"), {}, true)));
     EXPECT_FALSE(all.page->reportOnSpecificDateRange());
     ASSERT_EQ(all.page->accountContainers().size(), 1);
+    ASSERT_EQ(all.page->accountContainers().first()->securitySummaries.size(), 1);
     const auto& acme = *all.page->accountContainers().first()->securitySummaries.first();
     ASSERT_EQ(acme.capGainsItemSummaries.size(), 2);
     EXPECT_EQ(capGainsPageText(*acme.capGainsItemSummaries.first(), "purchaseDateText"), QStringLiteral("6/1/24"));
@@ -248,7 +249,10 @@ TEST(CapitalGainsReportPage, RowsOpenTheirTransactionOrBeep)
     ASSERT_TRUE(processEventsUntil([&] { return !report.buttons(QStringLiteral("3/1/26")).isEmpty(); }));
     CapGainsPageNavigationRecorder recorder;
     CapGainsPageBeeps beeps;
+    ASSERT_EQ(report.page->accountContainers().size(), 1);
+    ASSERT_EQ(report.page->accountContainers().first()->securitySummaries.size(), 1);
     const auto& acme = *report.page->accountContainers().first()->securitySummaries.first();
+    ASSERT_GE(acme.capGainsItemSummaries.size(), 1) << "the sale whose row is clicked";
     const auto sale = acme.capGainsItemSummaries.first();
     report.buttons(QStringLiteral("3/1/26")).first()->click();
     ASSERT_EQ(recorder.items.size(), 1);

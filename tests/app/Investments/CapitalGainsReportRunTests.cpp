@@ -137,7 +137,7 @@ TEST(CapitalGainsReportRun, TheBookOver2026ListsBrokeragesSalesAndDividend)
     EXPECT_EQ(capGainsRunDay(result->startDate), QStringLiteral("2026-01-01"));
     ASSERT_TRUE(result->currencyInfo);
     EXPECT_EQ(result->currencyInfo->code(), QStringLiteral("USD"));
-    EXPECT_EQ(capGainsRunNames(result->accountContainers), (QStringList{"Brokerage", "  Acme (ACME)"}))
+    ASSERT_EQ(capGainsRunNames(result->accountContainers), (QStringList{"Brokerage", "  Acme (ACME)"}))
         << "Retirement's and Euro Brokerage's holdings have no sale or income";
     const auto& brokerage = *result->accountContainers.first();
     EXPECT_EQ(brokerage.accountID, fixture.investments.brokerageID);
@@ -149,6 +149,7 @@ TEST(CapitalGainsReportRun, TheBookOver2026ListsBrokeragesSalesAndDividend)
     EXPECT_TRUE(acme.hasCapGainsIncomeItemSummaries());
     EXPECT_EQ(capGainsRunSecurityTotals(acme), QStringLiteral("short 50 long 150 dividends 12 interest 0 distributions 0 other 0"));
     EXPECT_EQ(capGainsRunAccountTotals(brokerage), QStringLiteral("short 50 long 150 dividends 12 interest 0 distributions 0 other 0"));
+    ASSERT_EQ(acme.capGainsItemSummaries.size(), 2);
     EXPECT_FALSE(acme.capGainsItemSummaries.first()->lineItemID.isEmpty());
     EXPECT_NE(acme.capGainsItemSummaries.first()->lineItemID, acme.capGainsItemSummaries.last()->lineItemID);
 }
@@ -159,7 +160,7 @@ TEST(CapitalGainsReportRun, AcrossAllDatesTheSameSalesWithTheSamePurchaseDates)
     const auto result = fixture.runToEnd(true);
     ASSERT_TRUE(result);
     EXPECT_FALSE(result->startDate);
-    EXPECT_EQ(capGainsRunNames(result->accountContainers), (QStringList{"Brokerage", "  Acme (ACME)"}));
+    ASSERT_EQ(capGainsRunNames(result->accountContainers), (QStringList{"Brokerage", "  Acme (ACME)"}));
     EXPECT_EQ(capGainsRunGains(*result->accountContainers.first()->securitySummaries.first()), capGainsBookSales);
 }
 
@@ -305,6 +306,8 @@ TEST(CapitalGainsReportRun, ScriptedSalesOfNoSharesAndBeforeAnyLotKeepTheRunGoin
         run->securityDetailOperationDidFinishProcessing(nullptr, true);
         ASSERT_TRUE(processEventsUntil([&] { return result.has_value(); })) << each.name;
         ASSERT_EQ(result->accountContainers.size(), 1) << each.name;
+        ASSERT_EQ(result->accountContainers.first()->securitySummaries.size(), 1) << each.name;
+        ASSERT_EQ(result->accountContainers.first()->securitySummaries.first()->capGainsItemSummaries.size(), 1) << each.name;
         const auto& row = *result->accountContainers.first()->securitySummaries.first()->capGainsItemSummaries.first();
         EXPECT_EQ(row.costPerShareDescription, each.costText) << each.name;
         EXPECT_EQ(row.proceedsPerShareDescription, each.proceedsText) << each.name;
@@ -363,7 +366,7 @@ TEST(CapitalGainsReportRun, AccountsAndSecuritiesAreOrderedByNameIgnoringCase)
     }
     run->securityDetailOperationDidFinishProcessing(nullptr, true);
     ASSERT_TRUE(processEventsUntil([&] { return result.has_value(); }));
-    EXPECT_EQ(
+    ASSERT_EQ(
         capGainsRunNames(result->accountContainers),
         (QStringList{"A", "  Alpha (ALPHA)", "  beta (BETA)", "  zeta (ZETA)", "b", "  Alpha (ALPHA)", "  beta (BETA)", "  zeta (ZETA)"}));
     EXPECT_EQ(capGainsRunAccountTotals(*result->accountContainers.first()),
@@ -387,13 +390,14 @@ TEST(CapitalGainsReportRun, SupersededAndCancelledRunsPublishNothing)
     ASSERT_EQ(second->accountContainers.size(), 1);
 
     // Late calls of the retired run change nothing that was published.
+    ASSERT_EQ(second->accountContainers.first()->securitySummaries.size(), 1);
     const auto shown = second->accountContainers.first()->securitySummaries.first();
     const qsizetype shownIncome = shown->capGainsIncomeItemSummaries.size();
     capGainsOpenHolding(*first, fixture.investments.brokerageID, fixture.investments.acmeID);
     first->securityDetailOperationProcessIncome(nullptr, fixture.investments.acmeID, fixture.investments.brokerageID,
                                                 QStringLiteral("late"), noon(2026, 5, 1), orv::Decimal(99), 1, 0);
     first->securityDetailOperationDidFinishProcessing(nullptr, true);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(firstPublished, 0);
     EXPECT_EQ(shown->capGainsIncomeItemSummaries.size(), shownIncome);
     EXPECT_EQ(shown->totalDividends.toString(), QStringLiteral("12"));
@@ -406,7 +410,7 @@ TEST(CapitalGainsReportRun, SupersededAndCancelledRunsPublishNothing)
     third->securityDetailOperationProcessIncome(nullptr, QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("i"), noon(2026, 5, 1),
                                                 orv::Decimal(1), 1, 0);
     third->securityDetailOperationDidFinishProcessing(nullptr, false);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_FALSE(cancelled.has_value());
 }
 

@@ -83,7 +83,7 @@ protected:
         controller = std::make_unique<ORVMAssistantWindowController>(session, clock);
         controller->runModal([this](int code) { result = code; });
         controller->window()->resize(760, 520);
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
     }
 
     void start(const QString& accountID)
@@ -109,8 +109,7 @@ protected:
         for (QPushButton* button : screen->buttons())
             if (button->text() == text && button->isEnabled()) {
                 button->click();
-                QCoreApplication::processEvents();
-                return true;
+                return apptest::waitForPostedEvents();
             }
         return false;
     }
@@ -128,8 +127,7 @@ protected:
         if (rowRect.isEmpty() || button.isEmpty())
             return false;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowRect.topLeft() + button.center());
-        QCoreApplication::processEvents();
-        return true;
+        return apptest::waitForPostedEvents();
     }
 
     void type(QLineEdit* field, const QString& text)
@@ -249,7 +247,7 @@ TEST_F(CostBasisAssistantTests, TheSecuritiesAreFixedLotByLotAndDoneBooksThem)
     ASSERT_TRUE(clickFix(0));
     ASSERT_TRUE(current<ORVCostBasisAddLotStep>());
     controller->attemptBack(nullptr);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return current<ORVCostBasisSecuritiesToFixStep>() != nullptr; }));
     ASSERT_TRUE(current<ORVCostBasisSecuritiesToFixStep>());
     EXPECT_EQ(acme->lots().size(), 1) << "the abandoned new lot is gone";
 
@@ -305,7 +303,7 @@ TEST_F(CostBasisAssistantTests, TheDocumentChangesOnlyWhenTheFinishedAssistantsC
                     cancel = button;
             ASSERT_TRUE(cancel);
             cancel->click();
-            QCoreApplication::processEvents();
+            ASSERT_TRUE(apptest::processEventsUntil([&] { return result.has_value(); }));
             EXPECT_EQ(result, 0);
             EXPECT_EQ(buysInBrokerage(), 0);
         }
@@ -333,15 +331,16 @@ TEST_F(CostBasisAssistantTests, TheSummaryEditsAndAddsLots)
     ASSERT_TRUE(edit);
     EXPECT_EQ(edit->property("tag").toInt(), ORVCostBasisAddedLotsSummaryStep::editButtonTag);
     edit->click();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return current<ORVCostBasisAddLotStep>() != nullptr; }));
     auto* entry = current<ORVCostBasisAddLotStep>();
     ASSERT_TRUE(entry);
+    ASSERT_EQ(acme->lots().size(), 1);
     EXPECT_EQ(orvSessionEditingSecurityFixupLot(*session), acme->lots().first());
     EXPECT_TRUE(entry->canDeleteLot());
     ASSERT_TRUE(entry->deleteButton());
     EXPECT_TRUE(entry->deleteButton()->isEnabled());
     controller->attemptBack(nullptr);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return current<ORVCostBasisAddedLotsSummaryStep>() != nullptr; }));
     ASSERT_TRUE(current<ORVCostBasisAddedLotsSummaryStep>());
     EXPECT_EQ(acme->lots().size(), 1) << "an existing lot stays when the entry is left";
 
@@ -351,7 +350,7 @@ TEST_F(CostBasisAssistantTests, TheSummaryEditsAndAddsLots)
     EXPECT_FALSE(orvSessionEditingSecurityFixupLot(*session)->securityFixup());
     EXPECT_EQ(controller->screenTitle(), QStringLiteral("Add Lot"));
     controller->attemptBack(nullptr);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return current<ORVCostBasisAddedLotsSummaryStep>() != nullptr; }));
 
     // Deleting ACME's only lot uncovers it: Continue then opens a new lot of ACME.
     summary = current<ORVCostBasisAddedLotsSummaryStep>();
@@ -359,7 +358,7 @@ TEST_F(CostBasisAssistantTests, TheSummaryEditsAndAddsLots)
     rows = summary->listView();
     ASSERT_EQ(rows->count(), 1);
     rows->itemWidget(rows->item(0))->findChild<QPushButton*>()->click();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return current<ORVCostBasisAddLotStep>() != nullptr; }));
     EXPECT_TRUE(click(QStringLiteral("Delete")));
     summary = current<ORVCostBasisAddedLotsSummaryStep>();
     ASSERT_TRUE(summary);
@@ -434,12 +433,12 @@ TEST_F(CostBasisAssistantTests, TheHoldingsEntryFilesALotOfASecurityMadeInTheFie
     field->setText(QStringLiteral("NEWCO"));
     field->setModified(true);
     QTest::keyClick(field, Qt::Key_Tab);
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(presenter->securitySheets, 0) << "leaving the field asks for nothing";
     EXPECT_FALSE(field->hasFocus());
     EXPECT_EQ(field->text(), QStringLiteral("NEWCO"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(presenter->securitySheets, 0);
     render(QStringLiteral("holdings-entry-unknown-security-left"));
     // Return on the name asks for the sheet, which makes it in dollars.

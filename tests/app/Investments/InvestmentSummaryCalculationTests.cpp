@@ -439,6 +439,7 @@ TEST(InvestmentSummaryRun, EdgeCases)
          [](InvestmentReportBook&, const SummaryRunOutcome& o) {
              EXPECT_EQ(o.reportOnSpecificDateRange, std::optional(false));
              ASSERT_EQ(o.figures->accountContainers.size(), 1);
+             ASSERT_GE(o.figures->accountContainers.first()->securitySummaries().size(), 1) << "the security row read below";
              const auto& row = *o.figures->accountContainers.first()->securitySummaries().first();
              EXPECT_EQ(figure(row.inShares()) + QLatin1Char(' ') + figure(row.inAmount()), QStringLiteral("20 300"))
                  << "the 2024 lot is a purchase of the period";

@@ -183,6 +183,7 @@ TEST(InvestmentSummaryCharts, TheValueChartStacksTheFourTotalsOfEachMonth)
     ORVCAccountingFiscalBoundary fiscal;
     reading->performBlockAndWait([&] { fiscal = ORVAccountingContextUIState::fiscalBoundary(*reading); });
     QStringList labels;
+    ASSERT_EQ(page->timelineItems().size(), 12);
     for (qint64 group = 0; group < 12; ++group) {
         const auto& bar = *page->timelineItems().at(group);
         const QString expected = ORVReportTimelineController::barChartXAxisLabel(bar.startDate(), bar.endDate(), orv::CalendarUnitMonth,
@@ -247,6 +248,7 @@ TEST(InvestmentSummaryCharts, ClickingAMonthOpensTheSummaryOfItsDays)
         EXPECT_EQ(period.recurrenceRule()->frequency(), qint64(orv::CalendarUnitDay));
         EXPECT_EQ(period.recurrenceRule()->interval(), 31);
         EXPECT_TRUE(period.useFixedStartEndDates());
+        ASSERT_GE(report.page->timelineItems().size(), 12) << "the bar clicked is the twelfth";
         EXPECT_EQ(period.referenceDate(), std::optional(report.page->timelineItems().at(11)->endDate()));
         EXPECT_EQ(report.page->calendar().component(orv::CalendarUnitDay, *period.referenceDate()), 1);
         EXPECT_EQ(report.page->calendar().component(orv::CalendarUnitYear, *period.referenceDate()), 2027);
@@ -265,7 +267,7 @@ TEST(InvestmentSummaryCharts, ClickingAMonthOpensTheSummaryOfItsDays)
     ASSERT_TRUE(report.show(december));
     ORVBarChartView* chart = report.page->barChartView();
     ASSERT_TRUE(chart && chart->dataSource());
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return chart->barRectValues().size() == 31; }));
     EXPECT_EQ(chart->barRectValues().size(), 31) << "redrawn when the bars were published";
     const auto source = chart->dataSource();
     ASSERT_EQ(source->numberOfBarGroups(chart), 31);
@@ -281,6 +283,7 @@ TEST(InvestmentSummaryCharts, ClickingAMonthOpensTheSummaryOfItsDays)
     const auto oneDay = recorder.lastConfiguration();
     ASSERT_TRUE(oneDay && oneDay->reportDateRange() && oneDay->reportDateRange()->recurrenceRule());
     EXPECT_EQ(oneDay->reportDateRange()->recurrenceRule()->interval(), 1);
+    ASSERT_GE(report.page->timelineItems().size(), 5) << "the bar clicked is the fifth";
     EXPECT_EQ(oneDay->reportDateRange()->referenceDate(), std::optional(report.page->timelineItems().at(4)->endDate()));
     EXPECT_EQ(beeps.count, 0);
 }
@@ -346,7 +349,7 @@ TEST(InvestmentSummaryCharts, GroupsAndSecurityRowsOpenNarrowerReportsOrBeep)
 
     // The security row under its account: Security Details of that account and security.
     page->toggleSecuritiesOfGroup(orv::variantFromObject(brokerage), false);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     ASSERT_TRUE(clickName(report, QStringLiteral("security-name"), QStringLiteral("Acme")));
     ASSERT_EQ(recorder.items.size(), 2);
     EXPECT_EQ(recorder.lastReport()->reportName(), QStringLiteral("Security Details"));
@@ -375,6 +378,7 @@ TEST(InvestmentSummaryCharts, GroupsAndSecurityRowsOpenNarrowerReportsOrBeep)
         ORVCAccountingReportDefinitionRef shown;
         Group::Ref group;
     };
+    ASSERT_GE(report.page->typeContainersForChart().size(), 1) << "the cash row is the last of the type rows";
     const Case cases[] = {
         {"the only account", summaryOf(ids.configuration({ids.brokerageID})), brokerage},
         {"the selected securities", summaryOf(stocks), stock},

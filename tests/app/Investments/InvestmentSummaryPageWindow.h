@@ -37,7 +37,7 @@ struct SummaryPageWindow {
     }
     ~SummaryPageWindow()
     {
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         window.reset();
     }
     ORVCAccountingReportDefinitionRef definition(QStringList accountIDs = {}) const
@@ -80,7 +80,7 @@ struct SummaryPageWindow {
     QString text(const char* key) const { return page->ownerValueForKey(QString::fromLatin1(key)).toString(); }
     QString picture(const char* name) const
     {
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         const auto rendered = apptest::renderWidget(window->window(), QStringLiteral("Investments/%1").arg(QString::fromLatin1(name)));
         EXPECT_FALSE(rendered.picture.isEmpty());
         QFile dumpFile(rendered.dump);

@@ -110,6 +110,7 @@ TEST(InvestmentSummaryReportPage, TheBookByAccountTypeAndRiskWithItsTotals)
         EXPECT_EQ(brokerage->valueForKey(QStringLiteral("closeValueText")).toString(), QStringLiteral("$200.00"));
         page->toggleSecuritiesOfGroup(orv::variantFromObject(brokerage), false);
         EXPECT_TRUE(brokerage->showChildren());
+        ASSERT_GE(brokerage->securitySummaries().size(), 1) << "Acme's row under the account";
         const auto acme = brokerage->securitySummaries().first();
         EXPECT_EQ(acme->valueForKey(QStringLiteral("openSharesDescription")).toString(), QStringLiteral("10 SHS."));
         EXPECT_EQ(acme->valueForKey(QStringLiteral("outSharesDescription")).toString(), QStringLiteral("-15 SHS."));
@@ -272,7 +273,7 @@ TEST(InvestmentSummaryReportPage, RunsThatAreSupersededCancelledOrCalledLate)
     report.page->cancelAllCalculationOperationsIncludeChildren(false);
     report.window->queue->setSuspended(false);
     ASSERT_TRUE(processEventsUntil([&] { return report.settled(); }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(published.size(), publishedBefore) << "the cancelled refresh published no figures";
     EXPECT_EQ(report.shownNames(), all);
     EXPECT_TRUE(report.page->currentRun()->collected().accountGroups.isEmpty()) << "the security calculation never ran";
@@ -285,7 +286,7 @@ TEST(InvestmentSummaryReportPage, RunsThatAreSupersededCancelledOrCalledLate)
                                                  QStringLiteral("late"));
     retired->securityDetailOperationProcessEndLot(nullptr, QStringLiteral("s"), QStringLiteral("late"), {}, orv::Decimal(3), {}, {}, {});
     retired->securityDetailOperationDidFinishProcessing(nullptr, true);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(published.size(), publishedBefore) << "the retired run published nothing";
     EXPECT_EQ(report.shownNames(), all);
 }
@@ -338,10 +339,10 @@ TEST(InvestmentSummaryReportPage, TheTableFitsTheSmallWindowAndNarrowerThePageSc
         if (c.scrollsSideways) {
             EXPECT_GT(sideways->maximum(), 0) << "the rest of the table is reached by scrolling";
             sideways->setValue(sideways->maximum());
-            QCoreApplication::processEvents();
+            ASSERT_TRUE(apptest::waitForPostedEvents());
             root->setNeedsPrimitiveLayout();
             root->updatePrimitiveLayoutIfNeeded();
-            QCoreApplication::processEvents();
+            ASSERT_TRUE(apptest::waitForPostedEvents());
         } else {
             EXPECT_EQ(sideways->maximum(), 0) << "the table fits";
         }
@@ -381,7 +382,7 @@ TEST(InvestmentSummaryReportPage, EveryFigureFitsItsColumnAndTheBoldTotalsStandA
         SCOPED_TRACE(c.width);
         report.window->window()->resize(c.width, 860);
         ASSERT_TRUE(apptest::processEventsUntil([&] { return report.window->window()->width() == c.width; }));
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
         root->updatePrimitiveLayoutIfNeeded();
         auto* totals = dynamic_cast<ORVCLayoutRowPrimitive*>(report.page->heldRootPrimitive()->primitiveWithIdentifier("grand-total-row"));
         ASSERT_TRUE(totals);
@@ -396,6 +397,7 @@ TEST(InvestmentSummaryReportPage, EveryFigureFitsItsColumnAndTheBoldTotalsStandA
             figures.append(cell->primitive()->frame());
         }
         QList<double> widths;
+        ASSERT_GE(group->columns().size(), 9) << "the figure columns read below";
         for (quint64 column = 2; column < 9; ++column)
             widths.append(group->columns().at(qsizetype(column))->computedWidth());
         int measured = 0;
@@ -437,7 +439,7 @@ TEST(InvestmentSummaryReportPage, TheColumnsAndTheirGapsFitInTheRowsAtEveryWidth
         SCOPED_TRACE(width);
         report.window->window()->resize(width, 640);
         ASSERT_TRUE(apptest::processEventsUntil([&] { return report.window->window()->width() == width; }));
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
         root->updatePrimitiveLayoutIfNeeded();
         auto* totals = dynamic_cast<ORVCLayoutRowPrimitive*>(report.page->heldRootPrimitive()->primitiveWithIdentifier("grand-total-row"));
         ASSERT_TRUE(totals && totals->columnGroup());

@@ -117,7 +117,7 @@ struct SecurityPageWindow {
     ~SecurityPageWindow()
     {
         window->window()->resize(900, 700);
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         window.reset();
     }
     ORVCAccountingReportDefinitionRef definition(const std::function<void(ORVCAccountingReportPortfolioConfiguration&)>& change = {}) const
@@ -197,6 +197,7 @@ TEST(SecurityDetailReportPage, TheBookOver2026WithBothSecuritiesAndBrokeragesTab
     EXPECT_EQ(securityPageText(brokerage, "investedText"), QStringLiteral("$350.00"));
     EXPECT_EQ(securityPageText(brokerage, "netReturnedText"), QStringLiteral("$262.00"));
     EXPECT_EQ(securityPageText(brokerage, "roiText"), QStringLiteral("74.9%"));
+    ASSERT_GE(brokerage.activitySummaries().size(), 1) << "the first buy";
     EXPECT_EQ(securityPageText(*brokerage.activitySummaries().first(), "displayInvestedText"), QStringLiteral("$150.00"));
 
     ASSERT_TRUE(report.showWholePage());
@@ -217,8 +218,11 @@ TEST(SecurityDetailReportPage, AcrossAllDatesAndWithAnEmptySelection)
     ASSERT_TRUE(report.showWholePage());
     EXPECT_TRUE(report.buttons(QStringLiteral("Beginning Market Value")).isEmpty());
     EXPECT_FALSE(report.buttons(QStringLiteral("Buy @ 10")).isEmpty()) << "Brokerage's first lot bought in 2024";
+    ASSERT_EQ(report.container(QStringLiteral("ACME"))->accountSummaries().size(), 2);
     const auto brokerage = report.container(QStringLiteral("ACME"))->accountSummaries().first();
+    ASSERT_GE(brokerage->activitySummaries().size(), 1) << "the first buy";
     EXPECT_EQ(brokerage->activitySummaries().first()->activityDescription(), QStringLiteral("Buy @ 10"));
+    ASSERT_GE(brokerage->lotSummaries().size(), 1) << "the first lot";
     EXPECT_EQ(brokerage->lotSummaries().first()->activityDescription(), QStringLiteral("Initial Purchase"));
     report.picture("security-details-all-dates");
 
@@ -280,6 +284,9 @@ TEST(SecurityDetailReportPage, RowsOpenTheirTransactionOrBeep)
     // A row whose transaction was deleted meanwhile.
     const auto buy = report.buttons(QStringLiteral("Buy @ 20"));
     ASSERT_EQ(buy.size(), 1);
+    ASSERT_GE(report.container(QStringLiteral("ACME"))->accountSummaries().size(), 1) << "Brokerage first";
+    ASSERT_GE(report.container(QStringLiteral("ACME"))->accountSummaries().first()->activitySummaries().size(), 2)
+        << "the buy at 20 second";
     const auto activity = report.container(QStringLiteral("ACME"))->accountSummaries().first()->activitySummaries().at(1);
     ASSERT_EQ(activity->activityDescription(), QStringLiteral("Buy @ 20"));
     auto& book = report.investments.book;
@@ -340,7 +347,7 @@ TEST(SecurityDetailReportPage, ARefreshWhileAQuoteIsHeldBackEndsItsRequestAndIts
     EXPECT_TRUE(processEventsUntil([&] { return report.publishes > before; }));
     release->release();
     ASSERT_TRUE(processEventsUntil([&] { return taken > 0 && report.window->pendingOperations() == 0; }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(taken, 1) << "the held answer reached nothing";
     const auto acme = report.container(QStringLiteral("ACME"));
     ASSERT_TRUE(acme);

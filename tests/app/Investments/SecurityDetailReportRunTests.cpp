@@ -202,6 +202,7 @@ TEST(SecurityDetailReportRun, AcrossTheWholeHistoryEveryLotIsAPurchase)
     const QStringList activities = reportRunActivities(*brokerage);
     EXPECT_TRUE(activities.filter(QStringLiteral("Beginning Market Value")).isEmpty());
     EXPECT_EQ(activities.filter(QStringLiteral("Buy @ ")).size(), 2);
+    ASSERT_GE(activities.size(), 2) << "the two buys at least";
     EXPECT_TRUE(activities.first().startsWith(QStringLiteral("2024-06-01 Buy @ 10"))) << activities.first().toStdString();
 }
 
@@ -240,7 +241,7 @@ TEST(SecurityDetailReportRun, SupersededCancelledAndLateRunsReachNothing)
     first->securityDetailOperationBeginAccount(nullptr, QStringLiteral("Late"), QString(), QStringLiteral("late"), shown->securityID(),
                                                orv::Date());
     first->securityDetailOperationDidFinishProcessing(nullptr, true);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(firstPublished, 0);
     EXPECT_EQ(shown->accountSummaries().size(), shownAccounts);
     EXPECT_EQ(reportRunAmount(shown->price()), QStringLiteral("40"));
@@ -252,7 +253,7 @@ TEST(SecurityDetailReportRun, SupersededCancelledAndLateRunsReachNothing)
     third->securityDetailOperationBeginSecurity(nullptr, QStringLiteral("Acme"), QStringLiteral("ACME"), shown->securityID(),
                                                 orv::Decimal(1), std::nullopt, orv::Date());
     third->securityDetailOperationDidFinishProcessing(nullptr, false);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_FALSE(cancelled.has_value());
 }
 

@@ -1,6 +1,7 @@
 // The price chart: its columns from the data points, the geometry and the vertical scale asked
 // without painting, what a paint draws into an image, and choosing a day by mouse and keyboard
 // with the delegate told. Pictures of the chart go to the build folder.
+#include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 
 #include "Investments/Presenters/ORVSecurityPriceChartDataPoint.h"
@@ -108,12 +109,12 @@ struct ScrollingChart : Chart {
         chart->setNow(noon(chart->calendar(), year, month, day));
         chart->attachToScrollArea(scrollArea);
         window.show();
-        QApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
     }
     void loadInto()
     {
         chart->setDataSource(&source);
-        QApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
     }
     QPoint columnPoint(qsizetype index) const { return QPoint(int(index) * chart->columnWidth() + chart->columnWidth() / 2, 60); }
 
@@ -190,6 +191,7 @@ TEST(SecurityPriceChart, ColumnsRunFromTheFirstPriceToTodayOverWeekdaysAndPriced
     twice.add(2026, 1, 9, price(10));
     twice.add(2026, 1, 9, price(11));
     twice.load();
+    ASSERT_GE(twice.view.orderedChartIntervals().size(), 1) << "a column for the day priced twice";
     EXPECT_EQ(twice.view.orderedChartIntervals().front().dataPointIndex, 0) << "the first price of the day";
     Chart none(2026, 1, 21);
     none.load();
@@ -251,12 +253,12 @@ TEST(SecurityPriceChart, TheAxisFitsTheVisiblePrices)
     gap.add(2026, 6, 30, price(42));
     gap.loadInto();
     gap.scrollArea->horizontalScrollBar()->setValue(gap.scrollArea->horizontalScrollBar()->maximum() / 2);
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     ASSERT_TRUE(gap.chart->verticalAxis());
     EXPECT_EQ(gap.chart->verticalAxis()->axisMin(), 0);
     EXPECT_EQ(gap.chart->verticalAxis()->axisMax(), 10);
     gap.scrollArea->horizontalScrollBar()->setValue(gap.scrollArea->horizontalScrollBar()->maximum());
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return gap.chart->verticalAxis()->axisMax() > 40; }));
     EXPECT_GT(gap.chart->verticalAxis()->axisMax(), 40) << "scrolling refits the axis";
 }
 
@@ -480,7 +482,7 @@ TEST(SecurityPriceChart, ScrollingToADayAndPictures)
     EXPECT_TRUE(view.visibleChartRect().contains(view.rectForChartIntervalsInRange({saturday, 1}).center()));
     view.setSelectedIndex(saturday);
     sendMouse(&view, QEvent::MouseMove, chart.columnPoint(saturday + 6), Qt::NoButton, Qt::NoButton);
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     apptest::renderWidget(&chart.window, QStringLiteral("Investments/security-price-chart-year"));
 
     ScrollingChart empty(2026, 12, 31, 480);

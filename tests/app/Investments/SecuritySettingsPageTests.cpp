@@ -180,7 +180,7 @@ struct SecurityPage {
         for (int pass = 0; pass < 2; ++pass) {
             page->layoutRootView()->setNeedsPrimitiveLayout();
             page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-            QCoreApplication::processEvents();
+            ASSERT_TRUE(apptest::waitForPostedEvents());
         }
     }
     void picture(const char* name)
@@ -382,7 +382,7 @@ TEST(SecuritySettingsPageTests, TheSelectionFollowsItsSecurityAndTwoRowsHideTheP
     auto* table = dynamic_cast<ORVMLayoutTablePrimitive*>(shown.page->tablePrimitive().get());
     ASSERT_TRUE(table);
     EXPECT_TRUE(table->handleDoubleClick());
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_FALSE(shown.page->securityEditor()) << "no sheet for two rows";
     shown.picture("two-selected");
 

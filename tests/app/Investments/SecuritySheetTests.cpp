@@ -3,6 +3,7 @@
 // security from a security field, and the field's completion list. The sheet is shown for real on
 // a window of its own and filled in as a person would; pictures of its states go to the build
 // folder.
+#include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 #include "app/TransactionEntry/SecurityEntryTestBook.h"
@@ -89,7 +90,7 @@ struct SheetHost {
         field->selectAll();
         QTest::keyClicks(field, text);
         QTest::keyClick(field, Qt::Key_Return);
-        QApplication::processEvents(); // a creation sheet opens once the field lets go
+        ASSERT_TRUE(apptest::waitForPostedEvents()); // a creation sheet opens once the field lets go
     }
     // Chooses the pop-up's item as a click on it does.
     static void choose(QComboBox* popup, int index)
@@ -108,7 +109,7 @@ struct SheetHost {
     void cancel() { QTest::mouseClick(controller.cancelButton(), Qt::LeftButton); }
     void picture(const QString& name)
     {
-        QApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
         apptest::renderWidget(sheet(), QStringLiteral("Investments/security-sheet-") + name);
     }
 
@@ -343,7 +344,7 @@ TEST(SecuritySheet, TheRefusalIsShownAsAnAlertOnTheCallersWindow)
     host.presentByName("Acme Rival", "");
     SheetHost::type(host.controller.symbolTextField(), QStringLiteral("ACME"));
     host.confirm();
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return host.window.findChild<QMessageBox*>() != nullptr; }));
     auto* alert = host.window.findChild<QMessageBox*>();
     ASSERT_TRUE(alert);
     EXPECT_TRUE(alert->isVisible());
@@ -388,7 +389,7 @@ TEST(SecuritySheet, TheSheetIsFilledInAndConfirmedByKeyboard)
 {
     SheetHost host;
     host.presentByName("", "");
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return QApplication::focusWidget() == host.controller.nameTextField(); }));
     EXPECT_EQ(QApplication::focusWidget(), host.controller.nameTextField()) << "the name takes the keys first";
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Keyboard Bond"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -406,7 +407,7 @@ TEST(SecuritySheet, TheSheetIsFilledInAndConfirmedByKeyboard)
     EXPECT_EQ(host.answer.security->parValue(), dec("1000"));
 
     host.presentByName("", "");
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_TRUE(host.answer.called) << "Escape cancels";
     EXPECT_FALSE(host.answer.security);

@@ -208,7 +208,7 @@ protected:
         controller->window()->resize(640, 440);
         controller->runModal([this](int code) { result = code; });
         (void)apptest::processEventsUntil([this] { return current<Step>() != nullptr; });
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         return current<Step>();
     }
 
@@ -229,7 +229,7 @@ protected:
 
     void render(const QString& name)
     {
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
         apptest::renderWidget(controller->window(), QStringLiteral("OnlineBanking/") + name);
     }
 
@@ -328,7 +328,7 @@ TEST_F(AccountConnectionSteps, TakingOfflineAsksFirstAndOnlyTheFirstButtonSendsR
     presenter->alertAnswers = {NSAlertSecondButtonReturn};
     ASSERT_TRUE(button(QStringLiteral("Take Offline…")));
     button(QStringLiteral("Take Offline…"))->click();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(presenter->lastAlert.messageText.toStdString(), "Are you sure you want to take this account offline?");
     EXPECT_EQ(presenter->lastAlert.informativeText.toStdString(),
               "This will remove the connection information for this account. Transactions that have already been downloaded will not be "
@@ -755,7 +755,7 @@ TEST_F(DirectAccessConnectionCheck, ACancelledCheckSendsNothing)
     release->release();
     // The completion lets the questions' answerer go as it begins: the coordinator is held here alone.
     ASSERT_TRUE(apptest::processEventsUntil([&] { return coordinator.use_count() == idle; }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_TRUE(landing().isEmpty()) << landing().toStdString();
     EXPECT_EQ(session->process()->currentStep()->identifier().toStdString(), "act");
     EXPECT_TRUE(downloads->directAccessRequests.isEmpty());
@@ -997,7 +997,7 @@ protected:
     {
         orv::NotificationCenter::defaultCenter().removeObserver(observer);
         coordinator->dismissLoginSession();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         orvSetAssistantResourceFolder(ORVAssistantResourceDefaultFolder);
         ORVMSheetPresenter::setShared(previousPresenter);
@@ -1244,7 +1244,7 @@ TEST_F(LoginCoordinatorTest, AMultiFactorScreenLeftPastItsTimeOutIsAnsweredNone)
     ASSERT_TRUE(apptest::processEventsUntil([&] { return waits.size() == 3; }));
     ask(0);
     ASSERT_TRUE(apptest::processEventsUntil([&] { return publishedCount() >= 4; }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(waits.size(), 3) << "a screen without a time-out waits as long as the operation does";
     waits[2].second();
     EXPECT_EQ(answers.size(), 2) << "neither the replaced question nor the new one answered by it";
@@ -1256,7 +1256,7 @@ TEST_F(LoginCoordinatorTest, ScreensPublishedBackToBackShowTheAssistantOnce)
     coordinator->requestLoginCredentials({bank}, loginCoordinatorSite(QStringLiteral("First Bank")), orv::Error(), {});
     coordinator->requestLoginCredentials({bank}, loginCoordinatorSite(QStringLiteral("First Bank")), orv::Error(), {});
     ASSERT_TRUE(apptest::processEventsUntil([this] { return publishedCount() == 2 && visibleLoginWindows() == 1; }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(visibleLoginWindows(), 1);
     ASSERT_TRUE(shownController());
     EXPECT_EQ(shownController()->sessionStack().size(), 1);
@@ -1295,7 +1295,7 @@ TEST_F(LoginCoordinatorTest, CancellingTheShownAssistantReleasesTheWaitingOperat
         QMutexLocker locker(&mutex);
         EXPECT_EQ(events, (QStringList{QStringLiteral("answered"), QStringLiteral("published")}));
     }
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(visibleLoginWindows(), 0) << "not shown again";
 }
 
@@ -1426,12 +1426,12 @@ TEST_F(LoginCoordinatorTest, WithAnAssistantTheLoginAssistantIsPushedOntoItAndLe
 
     coordinator->dismissLoginSession();
     ASSERT_TRUE(apptest::processEventsUntil([&assistant] { return assistant.sessionStack().size() == 1; }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_FALSE(ended.has_value()) << "the parent goes on";
     EXPECT_EQ(assistant.currentAssistantStep(), asking) << "on the step it was on";
     EXPECT_FALSE(coordinator->currentSession());
     assistant.window()->close();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
 }
 
 // Without the login assistant's resources nobody could answer: the question is answered none.

@@ -490,7 +490,7 @@ TEST_F(AccountSetupAssistant, InsideTheDocumentSetUpTheUserMayAddAnotherAccount)
     EXPECT_TRUE(controller->cancelButton()->isHidden());
     EXPECT_TRUE(controller->backButton()->isHidden());
     QTest::keyClick(controller->window(), Qt::Key_Escape);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_FALSE(result.has_value()) << "Escape cancels nothing either";
     EXPECT_EQ(screenTitle().toStdString(), "Account Added");
     render(QStringLiteral("account-setup-add-another"));
@@ -1470,7 +1470,7 @@ TEST_F(AccountWebConnect, ADroppedStatementOfTheThreeKindsIsTakenAndOthersAreRef
             EXPECT_EQ(said().toStdString(), "success");
             EXPECT_EQ(stored(), url);
         } else {
-            QCoreApplication::processEvents();
+            ASSERT_TRUE(apptest::waitForPostedEvents());
             EXPECT_TRUE(stored().isEmpty());
             EXPECT_EQ(controller->currentAssistantStep(), step.data());
         }
@@ -1494,7 +1494,7 @@ TEST_F(AccountWebConnect, OnlyTheFirstOfSeveralFilesIsTaken)
               "Bank Files (*.qif *.QIF *.ofx *.OFX *.qfx *.QFX *.csv *.CSV)");
     presenter->panelAnswers.push_back(file(QStringLiteral("notes.csv"), QByteArray("\x00\x01", 2)));
     ASSERT_TRUE(click(QStringLiteral("Choose File\u2026")));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !presenter->alerts.isEmpty(); }));
     EXPECT_TRUE(stored().isEmpty());
     EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("This file cannot be imported.")});
     presenter->panelAnswers.push_back(second);
@@ -1577,7 +1577,7 @@ TEST_F(AccountWebConnect, ARefusedDownloadIsToldAndTheBrowserStaysOpen)
         SCOPED_TRACE(refused.fileName().toStdString());
         presenter->alerts.clear();
         step->websiteViewControllerDidDownloadFile(browser->browserViewController(), refused);
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return !presenter->alerts.isEmpty(); }));
         EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("This file cannot be imported.")});
         EXPECT_TRUE(sheets->endings.isEmpty());
         EXPECT_EQ(step->browserWindowController(), browser);

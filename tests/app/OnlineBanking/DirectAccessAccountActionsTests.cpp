@@ -315,7 +315,7 @@ protected:
         controller->window()->close();
         controller.reset();
         session.reset();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
     }
 
     // The removals asked of the service once the session's queue is idle.
@@ -525,6 +525,7 @@ protected:
 TEST_F(DirectAccessAccountImport, TheTickedAccountsArriveWithTheirTransactionsAndTheImportedItemStays)
 {
     addBothItems();
+    ASSERT_GE(found.size(), 2) << "the accounts of both items";
     tick({found.at(0), found.at(1)});
     const int fetchesBefore = service.count(QStringLiteral("getItemsWithAccountsById"));
     ASSERT_TRUE(runActionUntil(QStringLiteral("last"))) << shown().join(QStringLiteral(" | ")).toStdString();
@@ -578,6 +579,7 @@ TEST_F(DirectAccessAccountImport, AnEmptySelectionSucceedsWithoutAnImport)
 TEST_F(DirectAccessAccountImport, AFailedImportIsShownAndGoesBack)
 {
     addBothItems();
+    ASSERT_GE(found.size(), 1) << "the accounts of both items";
     tick({found.at(0)});
     service.failAction(QStringLiteral("getItemsWithAccountsById"), 500);
     ASSERT_TRUE(runActionUntil(QStringLiteral("after"))) << service.actions().join(QLatin1Char(' ')).toStdString();

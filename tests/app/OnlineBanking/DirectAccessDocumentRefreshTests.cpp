@@ -153,7 +153,7 @@ protected:
             sheet = signInSheet();
             return sheet && sheet != previous.data() && secretField(sheet) && button(sheet, QStringLiteral("Sign In"))->isEnabled();
         });
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         return shown ? sheet : nullptr;
     }
 
@@ -264,7 +264,7 @@ TEST_F(DirectAccessDocumentRefresh, TheChosenSecurityQuestionAndItsAnswerReachTh
                 sheet = dialog;
         return sheet != nullptr;
     })) << service.actions().join(QLatin1Char(' ')).toStdString();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     auto* questions = sheet->findChild<QComboBox*>();
     ASSERT_EQ(questions->count(), 2);
     questions->setCurrentIndex(1);

@@ -122,7 +122,7 @@ protected:
     void TearDown() override
     {
         coordinator->dismissLoginSession();
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ORVMSheetPresenter::setShared(previousPresenter);
     }
@@ -168,7 +168,7 @@ protected:
             return shown && shown->screenDescription() && shown->screenDescription()->status() == status && shown->mainView()
                 && shown->mainView()->isVisible();
         }));
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
     }
 
     ORVMAssistantWindowController* controller() const
@@ -320,6 +320,7 @@ TEST_F(DirectAccessLoginStepTest, AlternativesAreSeparatedAndUnsupportedControls
     const auto group = rows.last()->columnGroup();
     ASSERT_TRUE(group);
     ASSERT_EQ(group->columnCount(), 2);
+    ASSERT_EQ(group->columns().size(), 2);
     EXPECT_EQ(group->columns().at(0)->width(), 1.0);
     EXPECT_EQ(group->columns().at(1)->width(), 1.0) << "unsized components share the row equally";
     render(QStringLiteral("directaccess-login-disjunctive"));

@@ -321,7 +321,10 @@ int directAccessSetupWindowRole()
         run.tellFailure("no sign-in screen");
         return 8;
     }
-    QCoreApplication::processEvents();
+    if (!apptest::waitForPostedEvents()) {
+        run.tellFailure("posted events never handled");
+        return 21;
+    }
     apptest::renderWidget(run.assistant->window(), QStringLiteral("OnlineBanking/directaccess-setup-bank-sign-in"));
     QTest::keyClicks(run.secretField(), QStringLiteral("bank-secret"));
     run.defaultButton()->click();
@@ -335,7 +338,10 @@ int directAccessSetupWindowRole()
         run.tellFailure("no security question");
         return 19;
     }
-    QCoreApplication::processEvents();
+    if (!apptest::waitForPostedEvents()) {
+        run.tellFailure("posted events never handled");
+        return 21;
+    }
     apptest::renderWidget(run.assistant->window(), QStringLiteral("OnlineBanking/directaccess-setup-security-question"));
     questions->setCurrentIndex(1);
     questions->activated(1);
@@ -359,7 +365,10 @@ int directAccessSetupWindowRole()
     auto* accounts = run.current<ORVAccountSpecSelectionStep>();
     if (accounts->allAccounts().size() != 3)
         return 10;
-    QCoreApplication::processEvents();
+    if (!apptest::waitForPostedEvents()) {
+        run.tellFailure("posted events never handled");
+        return 21;
+    }
     apptest::renderWidget(run.assistant->window(), QStringLiteral("OnlineBanking/directaccess-setup-account-list"));
     for (const auto& item : accounts->allAccounts())
         accounts->performToggleSelectedAccount(item, item->accountSpec()->accountName() != QStringLiteral("Rainy Day Savings"), false);
@@ -449,7 +458,10 @@ int directAccessLoginTestWindowRole()
         return 9;
     search->sitesTableView()->selectionModel()->setCurrentIndex(search->sitesTableView()->model()->index(0, 0),
                                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    QCoreApplication::processEvents();
+    if (!apptest::waitForPostedEvents()) {
+        run.tellFailure("posted events never handled");
+        return 21;
+    }
     apptest::renderWidget(run.assistant->window(), QStringLiteral("OnlineBanking/directaccess-login-test-debug-sites"));
     // The choice is the debug branch's own: the setup's site is never written.
     if (run.shown->data().contains(QStringLiteral("selectedSiteId")))
@@ -540,7 +552,10 @@ int directAccessConnectionWindowRole()
     for (int index = 0; index < table->rowCount(); ++index)
         if (table->item(index, 0)->text().startsWith(QStringLiteral("Everyday Checking")))
             table->selectRow(index);
-    QCoreApplication::processEvents();
+    if (!apptest::waitForPostedEvents()) {
+        run.tellFailure("posted events never handled");
+        return 21;
+    }
     apptest::renderWidget(run.assistant->window(), QStringLiteral("OnlineBanking/directaccess-connection-association"));
     if (!run.click(QStringLiteral("Connect")))
         return 11;

@@ -102,7 +102,7 @@ TEST_F(IdentityCreation, TheChecksRefuseWhatIsMissingInTheirOrder)
         fill(step, complete());
         fill(step, item.changes);
         ASSERT_TRUE(press(QStringLiteral("Create")));
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return step->errorMessage().toStdString() == item.message; }));
         EXPECT_EQ(step->errorMessage().toStdString(), item.message);
         EXPECT_EQ(step->formView()->errorLine()->text().toStdString(), item.message);
         QStringList expected = item.red;

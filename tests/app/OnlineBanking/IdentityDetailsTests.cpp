@@ -267,7 +267,7 @@ TEST_F(IdentityDetails, ACancelledSheetOrARefusalKeepsTheSectionInEditing)
     type(details->firstNameTextField(), QStringLiteral("Alicia"));
     presenter->passwords.push_back(QString());
     details->infoEditButton()->click();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return presenter->passwordSheets == 1; }));
     EXPECT_EQ(presenter->passwordSheets, 1);
     EXPECT_TRUE(updates().isEmpty());
     EXPECT_TRUE(step->editingInfoSection());
@@ -329,7 +329,7 @@ TEST_F(IdentityDetails, TheSheetsArePictured)
     }));
     apptest::renderWidget(sheet, QStringLiteral("OnlineBanking/identity-details-current-password"));
     sheet->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_TRUE(updates().isEmpty());
 
     ASSERT_TRUE(apptest::processEventsUntil([&] { return !step->progressItem()->currentIndicator(); }));
@@ -354,7 +354,7 @@ TEST_F(IdentityDetails, TheSheetsArePictured)
     EXPECT_EQ(alert->text().toStdString(), "Edits In Progress");
     apptest::renderWidget(alert, QStringLiteral("OnlineBanking/identity-details-edits-in-progress"));
     alert->accept();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     presenter->showWith.reset();
 }
 

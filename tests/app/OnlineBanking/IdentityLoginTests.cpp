@@ -68,7 +68,7 @@ TEST_F(IdentityLogin, SignInOutcomes)
             })) << step->errorMessage().toStdString()
                 << " after " << server.requests().size() << " requests";
         }
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return step->errorMessage().toStdString() == item.errorLine; }));
         EXPECT_EQ(step->errorMessage().toStdString(), item.errorLine);
         EXPECT_EQ(step->formView()->errorLine()->text().toStdString(), item.errorLine);
         EXPECT_TRUE(step->formView()->errorLine()->isVisibleTo(step->formView()));
@@ -141,7 +141,7 @@ TEST_F(IdentityLogin, ALockedAccountAsksForTheConfirmationMailAgain)
     const qsizetype before = server.requests().size();
     type(resend->formView(), ORVIdentityResendEmailConfirmationStep::loginField, alice);
     ASSERT_TRUE(press(QStringLiteral("Send")));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(server.requests().size(), before) << "without an address nothing is sent";
 
     type(resend->formView(), ORVIdentityResendEmailConfirmationStep::emailField, QStringLiteral("someone@example.com"));
@@ -168,7 +168,7 @@ TEST_F(IdentityLogin, ALostPasswordAsksForTheResetMail)
     render(QStringLiteral("identity-lost-password"));
 
     ASSERT_TRUE(press(QStringLiteral("Send")));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_TRUE(server.requests(QStringLiteral("sendlostpassword")).isEmpty()) << "without an address only a beep";
     EXPECT_EQ(currentStep<ORVIdentityLostPasswordStep>(), lost);
 

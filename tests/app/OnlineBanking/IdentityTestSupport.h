@@ -171,7 +171,7 @@ protected:
             endTransition = transition.value_or(QString());
             return ending ? ending(code, transition, data) : true;
         });
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
     }
 
     template <typename Step>
@@ -185,7 +185,7 @@ protected:
     {
         Step* step = nullptr;
         (void)apptest::processEventsUntil([&] { return (step = currentStep<Step>()) != nullptr; });
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         return step;
     }
 
@@ -219,7 +219,7 @@ protected:
 
     void render(const QString& name)
     {
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
         apptest::renderWidget(window->window(), QStringLiteral("OnlineBanking/") + name);
     }
 

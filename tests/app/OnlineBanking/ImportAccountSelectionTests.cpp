@@ -93,6 +93,7 @@ TEST_F(AccountSpecSelection, AllowedClassesRestrictAndChangingTheTypeTicks)
     allowClasses({quint64(ORVCAccountClassChecking)});
     step->verifySelectableAccounts();
     const auto rows = step->allAccounts();
+    ASSERT_EQ(rows.size(), 2);
     EXPECT_FALSE(rows.at(0)->selected() || rows.at(0)->selectable());
     EXPECT_TRUE(rows.at(1)->selectable()); // paired, of an allowed class
     EXPECT_FALSE(rows.at(1)->selected());
@@ -123,6 +124,7 @@ TEST_F(AccountSpecSelection, EachRowShowsTheIconOfItsAccountsType)
     ORVSourceListImages::registerImages(); // as the source list's module does at start-up
     makeStep({newAccountSpec(ORVCAccountClassChecking, "Checking 1"), newAccountSpec(ORVCAccountClassCreditCard, "Card 2")});
     const auto rows = step->allAccounts();
+    ASSERT_EQ(rows.size(), 2);
     for (const auto& row : rows) {
         const QIcon expected = ORVPrimaryAccountPresenterFactory::iconOfKindForAccountClass(36, row->accountSpec()->accountClass());
         EXPECT_FALSE(row->accountImage().isNull());
@@ -146,6 +148,7 @@ TEST_F(AccountSpecSelection, TickWithOptionFollowsOnEverySelectableRow)
     makeStep({newAccountSpec(ORVCAccountClassChecking, "A"), newAccountSpec(ORVCAccountClassSavings, "B"),
               pairedSpec(ORVCAccountClassChecking, "C")});
     const auto rows = step->allAccounts();
+    ASSERT_EQ(rows.size(), 3);
     step->performToggleSelectedAccount(rows.at(0), false, true);
     EXPECT_FALSE(rows.at(0)->selected());
     EXPECT_FALSE(rows.at(1)->selected());
@@ -168,6 +171,7 @@ TEST_F(AccountSpecSelection, CurrenciesOfTheSpecOrTheLocale)
     const auto fallback = ORVAccountConfiguration::defaultCurrencyInfo();
     ASSERT_TRUE(fallback);
     EXPECT_FALSE(fallback->code().isEmpty());
+    ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows.at(0)->currencyInfo()->code(), QStringLiteral("EUR"));
     EXPECT_EQ(rows.at(1)->currencyInfo(), fallback);
     EXPECT_EQ(unknown->accountCurrencyCode(), fallback->code());

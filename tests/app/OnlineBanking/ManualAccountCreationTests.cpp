@@ -281,6 +281,7 @@ TEST(ManualAccountConfigurationTests, TheProposedNameFollowsClassAndInstitutionU
     made.setAccountClass(1001);
     EXPECT_EQ(made.accountName(), QStringLiteral("Holiday Fund"));
     EXPECT_EQ(made.defaultAccountName(), QStringLiteral("First Bank Checking"));
+    ASSERT_GE(heard.size(), 1) << "the names heard, the typed one last";
     EXPECT_EQ(heard.last(), QStringLiteral("Holiday Fund")); // the typed name, not a proposal
     EXPECT_EQ(proposals, 3);
     made.setAccountName(QString());

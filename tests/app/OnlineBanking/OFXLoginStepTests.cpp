@@ -144,7 +144,7 @@ protected:
         guard.start();
         while (!step() && guard.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         return step();
     }
 
@@ -174,7 +174,7 @@ protected:
     void render(const QString& name)
     {
         // Rows added to a shown form are shown by the event loop.
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
         apptest::renderWidget(controller->window(), QStringLiteral("OnlineBanking/") + name);
     }
 
@@ -332,12 +332,12 @@ TEST_F(OFXLoginStep, NoAccountsFoundAsksForTheAccountOnlyWhereThatHelps)
     login = start({loginSource(QStringLiteral("BANK"), true), loginSource(QStringLiteral("CREDITCARD"), true, QStringLiteral("78"))});
     ASSERT_TRUE(login);
     login->accountSearchAnswered(found, 0);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return result.has_value(); }));
     EXPECT_TRUE(result.has_value());
     login = start({loginSource(QStringLiteral("BANK"), true)});
     ASSERT_TRUE(login);
     login->accountSearchAnswered(found, 1);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return result.has_value(); }));
     EXPECT_TRUE(result.has_value());
 }
 

@@ -116,7 +116,7 @@ protected:
     Step* waitFor()
     {
         (void)apptest::processEventsUntil([this] { return qobject_cast<Step*>(controller->currentAssistantStep()) != nullptr; });
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         return qobject_cast<Step*>(controller->currentAssistantStep());
     }
 
@@ -131,7 +131,7 @@ protected:
 
     void render(const QString& name)
     {
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
         apptest::renderWidget(controller->window(), QStringLiteral("OnlineBanking/") + name);
     }
 
@@ -226,6 +226,7 @@ TEST_F(PaymentCancelAssistant, KnownCredentialsAreUsedWithoutAskingAndTheAssista
     auto* result = waitFor<ORVPaymentResultStep>();
     ASSERT_TRUE(result);
     EXPECT_NE(session->cancelType(), ORVMAssistantCancelTypeBlock) << "the step's own policy again";
+    ASSERT_GE(postedBillPaymentRequests(server).size(), 1) << "the requests posted, the cancel first";
     EXPECT_TRUE(postedBillPaymentRequests(server).first().contains("<USERID>known"));
 }
 
@@ -538,7 +539,7 @@ TEST_F(PaymentSubmissionPrompts, TryAgainSendsTheRefusedPaymentAloneAndAsksForTh
             && ORVPaymentSessionData(*session).paymentSessionRecords().isEmpty();
     }));
     EXPECT_TRUE(postedBillPaymentRequests(server)[2].contains("<TRNAMT>20<"));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return button(QStringLiteral("Make Another Payment")) != nullptr; }));
     EXPECT_TRUE(button(QStringLiteral("Make Another Payment"))) << "every payment scheduled now";
     EXPECT_EQ(ORVPaymentSessionData(*session).paymentSessionResults().size(), 2) << "the earlier failure's result went";
     EXPECT_EQ(prompts->messages.size(), 2) << "the credentials were cleared for the new attempt";

@@ -261,6 +261,7 @@ TEST_F(PaymentDetails, APayeeThatIsNoMemorizedTransactionClearsWhatTheLastOneFil
     EXPECT_FALSE(step->paymentSessionRecord()->paymentTransactionTemplate);
     EXPECT_EQ(otherLines(*step), 1) << "the lines after the first go";
     orvSessionAccountingContext(*session)->performBlockAndWait([&] {
+        ASSERT_GE(step->paymentSessionRecord()->paymentLineItem->orderedSiblingLineItems().size(), 1) << "the first line stays";
         const auto first = step->paymentSessionRecord()->paymentLineItem->orderedSiblingLineItems().first();
         EXPECT_FALSE(first->account());
         EXPECT_TRUE(first->memo().isEmpty());
@@ -288,6 +289,7 @@ TEST_F(PaymentDetails, ContinueFindsTheListedPayeeOrAsksForANewOnesAddress)
     type(step->field(Field::amount), QStringLiteral("40"));
     QTest::mouseClick(button(QStringLiteral("Continue")), Qt::LeftButton);
     ASSERT_TRUE(waitFor<ORVPaymentSummaryStep>()) << "a listed payee: the summary";
+    ASSERT_EQ(ORVPaymentSessionData(*session).paymentSessionRecords().size(), 1);
     const auto record = ORVPaymentSessionData(*session).paymentSessionRecords().first();
     EXPECT_EQ(record->payeeListId, QStringLiteral("L1"));
     EXPECT_EQ(record->paymentAccountNumber, QStringLiteral("123")) << "the bank's one account number";

@@ -545,7 +545,7 @@ TEST_F(PaymentAssistant, ASecondSubmitWhileTheFirstIsInsideItsAdvanceIsIgnored)
     PaymentSubmitAgainProbeStep::summary = summary;
     QTest::mouseClick(button(QStringLiteral("Send Payment")), Qt::LeftButton);
     PaymentSubmitAgainProbeStep::summary = nullptr;
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     ASSERT_TRUE(controller->currentAssistantStep());
     EXPECT_EQ(controller->currentAssistantStep()->className(), QStringLiteral("PaymentSubmitAgainProbeStep"))
         << "the second press did not advance again";
@@ -586,7 +586,7 @@ TEST_F(PaymentAssistant, PayingRegisterTransactionsWarnsAboutThoseThatCannotBePa
     EXPECT_EQ(summary->orderedPayments().first()->payeeListId, QStringLiteral("L1"));
     QTest::mouseClick(button(QStringLiteral("Send Payment")), Qt::LeftButton);
     ASSERT_TRUE(waitFor<ORVPaymentResultStep>());
-    EXPECT_EQ(postedBillPaymentRequests(server).size(), 1);
+    ASSERT_EQ(postedBillPaymentRequests(server).size(), 1);
     EXPECT_TRUE(postedBillPaymentRequests(server).first().contains("<TRNAMT>35"));
 }
 

@@ -171,7 +171,7 @@ protected:
     Step* waitFor()
     {
         (void)apptest::processEventsUntil([this] { return qobject_cast<Step*>(controller->currentAssistantStep()) != nullptr; });
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         return qobject_cast<Step*>(controller->currentAssistantStep());
     }
 
@@ -186,7 +186,7 @@ protected:
 
     void render(const QString& name)
     {
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
         apptest::renderWidget(controller->window(), QStringLiteral("OnlineBanking/") + name);
     }
 

@@ -144,6 +144,7 @@ TEST_F(PaymentSplit, ALineInAnotherCurrencyShowsItsRateAndAnEmptiedRateIsOne)
     EXPECT_FALSE(step->splitView()->field(1, ORVPaymentSplitView::ExchangeRateTag)->isVisibleTo(step->splitView()));
     type(*step, 0, ORVPaymentSplitView::DecreaseTag, QStringLiteral("50"));
     type(*step, 0, ORVPaymentSplitView::ExchangeRateTag, QString());
+    ASSERT_EQ(Split::lines(*session, *record).size(), 2);
     EXPECT_EQ(Split::lines(*session, *record).first().exchangeRate, std::optional<orv::Decimal>(orv::Decimal(1))) << "an emptied rate is 1";
     step->splitView()->selectRow(0);
     render(QStringLiteral("payment-split-foreign-currency"));

@@ -124,7 +124,7 @@ struct PaymentsWindow {
     {
         page->layoutRootView()->setNeedsPrimitiveLayout();
         page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
     }
     bool command(const QString& action, const ORVPaymentRepresentedObjectRef& shown, QWidget* source = nullptr)
     {
@@ -154,6 +154,7 @@ TEST(PaymentSummaryPageTests, ListsTheActiveServicesPaymentsByStatusAndSortsByTh
     // Status again: descending. Payee, clicked in the layout: first, descending, status behind it.
     // Status once more: back in front with its own direction.
     ASSERT_TRUE(shown.page->performAction(A::toggleSortByStatus));
+    ASSERT_EQ(shown.ids().size(), paymentPageListed.size());
     EXPECT_EQ(shown.ids().first(), QStringLiteral("P-canceled-7"));
     EXPECT_EQ(shown.owner("statusHeaderTitle"), QStringLiteral("Status \u25BC"));
     QPushButton* payeeHeader = shown.headerButton("sort-payee");
@@ -186,6 +187,7 @@ TEST(PaymentSummaryPageTests, ListsTheActiveServicesPaymentsByStatusAndSortsByTh
     ASSERT_TRUE(shown.page->performAction(A::toggleSortByDate));
     EXPECT_EQ(shown.ids().last(), QStringLiteral("P-none")) << "the latest due date last";
     ASSERT_TRUE(shown.page->performAction(A::toggleSortByAccount));
+    ASSERT_GE(shown.page->sortDescriptors().size(), 1) << "the sort keys, the one chosen first";
     EXPECT_EQ(shown.page->sortDescriptors().first(), (ORVPaymentSortDescriptor{ORVPaymentSortKey::Account, true}));
 }
 

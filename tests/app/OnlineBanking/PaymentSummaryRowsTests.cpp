@@ -170,6 +170,7 @@ TEST(PaymentSummaryRowsTests, StatusThenPayeeThenStatusAgainOrdersTheRows)
     auto rows = book.rows();
     ASSERT_TRUE(rows.refresh());
     ASSERT_EQ(rows.sortDescriptors(), (QList<ORVPaymentSortDescriptor>{{ORVPaymentSortKey::Status, true}}));
+    ASSERT_EQ(rows.rows().size(), 4);
     EXPECT_EQ(rows.rows().first().status, 1);
 
     rows.toggleSort(ORVPaymentSortKey::Status);

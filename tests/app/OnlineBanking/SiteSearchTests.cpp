@@ -120,6 +120,7 @@ TEST(SiteSearchOrderTest, MatchPositionRankRelevanceAndLength)
     const auto byRelevance =
         ORVAccountSiteSelectionArrayController::orderedSites({siteRecord(relevances[0]), siteRecord(relevances[1])}, QStringLiteral("BANK"),
                                                              {siteRecord(relevances[0]), siteRecord(relevances[1])});
+    ASSERT_EQ(byRelevance.size(), 2);
     EXPECT_EQ(byRelevance.first().siteId(), QStringLiteral("relevant"));
 
     // Same position in two organizations: the lower rank first, whatever the names.
@@ -139,6 +140,7 @@ TEST(SiteSearchOrderTest, MatchPositionRankRelevanceAndLength)
     };
     const QList<ORVCBankServicesSiteRecord> lengthSites{siteRecord(lengths[0]), siteRecord(lengths[1])};
     const auto byLength = ORVAccountSiteSelectionArrayController::orderedSites(lengthSites, QStringLiteral("BANK"), lengthSites);
+    ASSERT_EQ(byLength.size(), 2);
     EXPECT_EQ(byLength.first().siteId(), QStringLiteral("short"));
 }
 

@@ -271,13 +271,13 @@ TEST_F(SiteSelectionAssistant, TheAccountTypeQuestionLeadsTheLinkedOrTheAssetWay
     ASSERT_TRUE(type);
     EXPECT_EQ(type->accountType(), 0);
     EXPECT_TRUE(type->typeView()->choice(0)->isChecked());
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return controller->window()->focusWidget() == type->typeView()->choice(0); }));
     EXPECT_EQ(controller->window()->focusWidget(), type->typeView()->choice(0)) << "the keyboard starts on the choice";
     render(QStringLiteral("account-type-question"));
     // A type the question does not know goes nowhere.
     type->setAccountType(3);
     type->performChooseAccountType();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(current<ORVAccountTypeStep>(), type);
     // A property: the asset kinds only.
     type->typeView()->choice(1)->click();
@@ -325,7 +325,7 @@ TEST_F(SiteSelectionAssistant, TheSearchFiltersOrdersAndStoresTheChosenSite)
     EXPECT_EQ(search->selectedRow(), 0);
     EXPECT_EQ(data().selectedSiteId(), shownIds(*search).value(0));
     EXPECT_TRUE(data().showOFXSites());
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return controller->window()->focusWidget() == search->searchField(); }));
     EXPECT_EQ(controller->window()->focusWidget(), search->searchField());
     QTest::keyClicks(search->searchField(), QStringLiteral("first"));
     EXPECT_EQ(search->searchString().toStdString(), "first");
@@ -468,7 +468,7 @@ TEST_F(SiteSelectionAssistant, AnInstitutionNotListedIsNamedFromTheTextAndItsAdd
     // The refusal is in words and the step stays.
     EXPECT_TRUE(address->addressView()->errorLabel()->text().contains(QStringLiteral("ftp://a.b")));
     EXPECT_FALSE(click(QStringLiteral("Continue")) && !current<ORVAccountCreateSiteStep>());
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     ASSERT_EQ(current<ORVAccountCreateSiteStep>(), address);
     render(QStringLiteral("create-site-refused"));
     // A good address goes on to the account, with the institution's name and site.
@@ -696,7 +696,7 @@ TEST_F(SiteSelectionAssistant, TheWayToTheAccountWorksByTheKeyboard)
     ASSERT_NO_FATAL_FAILURE(start());
     ORVAccountTypeStep* type = waitFor<ORVAccountTypeStep>();
     ASSERT_TRUE(type);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return controller->window()->focusWidget() == type->typeView()->choice(0); }));
     QWidget* focused = controller->window()->focusWidget();
     ASSERT_EQ(focused, type->typeView()->choice(0));
     QTest::keyClick(focused, Qt::Key_Down);
@@ -706,7 +706,7 @@ TEST_F(SiteSelectionAssistant, TheWayToTheAccountWorksByTheKeyboard)
     QTest::keyClick(controller->window()->focusWidget(), Qt::Key_Return);
     ORVAccountSiteSelectionStep* search = waitFor<ORVAccountSiteSelectionStep>();
     ASSERT_TRUE(search);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return controller->window()->focusWidget() == search->searchField(); }));
     ASSERT_EQ(controller->window()->focusWidget(), search->searchField());
     QTest::keyClicks(search->searchField(), QStringLiteral("bank of"));
     ASSERT_EQ(shownIds(*search).value(0).toStdString(), "s4");
@@ -714,7 +714,8 @@ TEST_F(SiteSelectionAssistant, TheWayToTheAccountWorksByTheKeyboard)
     ORVAccountProviderSelectionStep* provider = waitFor<ORVAccountProviderSelectionStep>();
     ASSERT_TRUE(provider);
     EXPECT_EQ(provider->choiceCount(), 2);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil(
+        [&] { return controller->window()->focusWidget() == provider->choiceView()->directAccessChoice().button; }));
     ASSERT_EQ(controller->window()->focusWidget(), provider->choiceView()->directAccessChoice().button);
     QTest::keyClick(controller->window()->focusWidget(), Qt::Key_Down);
     EXPECT_TRUE(provider->manualSelected());

@@ -57,6 +57,7 @@ TEST(ProgramWindowReportEditor, EditOnASavedReportRenamesItInTheSidebar)
     ASSERT_FALSE(package.isEmpty());
     orv::Error error;
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(package, true, &error)) << error.localizedDescription().toStdString();
+    ASSERT_EQ(shell.controller().documents().size(), 1);
     ORVDocument* document = shell.controller().documents().first();
     const auto context = document->accountingContext();
     context->performBlockAndWait([&] {
@@ -125,7 +126,7 @@ TEST(ProgramWindowReportEditor, EditOnASavedReportRenamesItInTheSidebar)
             EXPECT_EQ(transactions->amountPredicateLabel()->text(), QStringLiteral("≥ 25"));
             // The opened section's layout settles before the picture.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            QCoreApplication::processEvents();
+            EXPECT_TRUE(apptest::waitForPostedEvents());
             EXPECT_FALSE(
                 apptest::renderWidget(window, QStringLiteral("ReportEditors/program-window-editor-transactions")).picture.isEmpty());
 
@@ -214,6 +215,7 @@ TEST(ProgramWindowReportEditor, PayeeAndInvestmentReportsReachTheirLastPane)
     ASSERT_FALSE(package.isEmpty());
     orv::Error error;
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(package, true, &error)) << error.localizedDescription().toStdString();
+    ASSERT_EQ(shell.controller().documents().size(), 1);
     ORVDocument* document = shell.controller().documents().first();
     const auto context = document->accountingContext();
     context->performBlockAndWait([&] {
@@ -261,11 +263,11 @@ TEST(ProgramWindowReportEditor, PayeeAndInvestmentReportsReachTheirLastPane)
         editor->segmentButton(last)->click();
         EXPECT_TRUE(processEventsUntil([&] { return pane->paneViewController()->view()->isVisible(); }));
         page->editorPopover()->finishViewAnimation();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         EXPECT_FALSE(apptest::renderWidget(window, QStringLiteral("ReportEditors/program-window-editor-%1").arg(QString::fromUtf8(picture)))
                          .picture.isEmpty());
         page->editorPopover()->selectLeftButton();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
     }
     window->close();
     EXPECT_TRUE(processEventsUntil([&] { return shell.controller().documents().isEmpty(); }));

@@ -266,6 +266,7 @@ TEST(ReportDatesPaneTests, TheEditorsThatReportOverAllDataShowTheSwitchAndStoreI
     auto* range = dates->dateRangeConfigurationEditorController();
     EXPECT_TRUE(range->reportOnAllDataSwitch()->isChecked());
     EXPECT_FALSE(range->sectionView(RangePresenter::SemanticDateSection)->isVisibleTo(view));
+    ASSERT_GE(range->presenter().barChartFrequencies().size(), 1) << "the longest frequency last";
     EXPECT_EQ(range->presenter().barChartFrequency(), range->presenter().barChartFrequencies().constLast());
     view->resize(view->sizeHint());
     view->show();
@@ -287,6 +288,7 @@ TEST(ReportDatesPaneTests, TheEditorsThatReportOverAllDataShowTheSwitchAndStoreI
         categories.setSuppressDateComparisonOption(suppress);
         categories.setDateCalendar(pinnedCalendar());
         categories.view();
+        ASSERT_GE(categories.reportConfigurationViewControllers().size(), 1) << "the dates pane first";
         auto* pane = dynamic_cast<ORVReportDateRangeEditorViewController*>(categories.reportConfigurationViewControllers().constFirst());
         ASSERT_NE(pane, nullptr);
         EXPECT_EQ(pane->allowComparison(), !suppress);
@@ -318,6 +320,7 @@ TEST(ReportDatesPaneTests, ARefusedCommitKeepsThePopoverOpenWithTheErrorInWords)
     popover->presentRelativeToRect(QRect(400, 8, 60, 24), page->view(), Qt::BottomEdge);
     ASSERT_TRUE(apptest::processEventsUntil([&] { return editor->isViewLoaded() && popover->popover() && popover->popover()->isShown(); }));
 
+    ASSERT_GE(editor->reportConfigurationViewControllers().size(), 1) << "the dates pane first";
     auto* dates = dynamic_cast<ORVReportDateRangeEditorViewController*>(editor->reportConfigurationViewControllers().constFirst());
     ASSERT_NE(dates, nullptr);
     auto& range = *dates->dateRangeConfigurationEditorController();

@@ -327,6 +327,7 @@ TEST(ReportSetupTransactionOptionsStepTests, TypesStartUntickedAmountsAreDescrib
     emit fixture.step->reconcileStatusPopUp()->activated(reconciled);
     fixture.render(QStringLiteral("transaction-options"));
     fixture.step->willLeaveStep();
+    ASSERT_GE(types->rows().size(), 2) << "the two types ticked";
     EXPECT_EQ(rule->transactionTypeIDs(),
               ORVCAccountingReportIDSet(QSet<QString>{types->rows().at(0).identifier, types->rows().at(1).identifier}));
     EXPECT_EQ(rule->reconcileStatus(), 3u);

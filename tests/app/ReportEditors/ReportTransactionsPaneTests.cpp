@@ -262,6 +262,7 @@ TEST(ReportTransactionsPaneTests, TypesAreListedByBaseTypeAndCommittedAsTicked)
     EXPECT_EQ(first.controller->transactionTypePredicateLabel()->text(), QStringLiteral("None selected"));
 
     // Two rows ticked with the mouse's check state.
+    ASSERT_GE(model->rows().size(), 3) << "rows 0 and 2 ticked";
     for (int row : {0, 2})
         EXPECT_TRUE(model->setData(model->index(row), Qt::Checked, Qt::CheckStateRole));
     EXPECT_TRUE(first.controller->edited());

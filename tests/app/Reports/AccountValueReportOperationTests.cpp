@@ -124,6 +124,7 @@ TEST(AccountValueReportOperationTests, CallsComeInTheDocumentedOrderWithBothPass
     EXPECT_EQ(accountValueCallShape(recorder->calls),
               QStringLiteral("begin main | account main x7 | begin comparison | account comparison x7 | accounts done | bar main x3 | "
                              "bar comparison x3 | finish YES"));
+    ASSERT_GE(recorder->calls.size(), 1) << "every call, the begin first";
     EXPECT_EQ(recorder->calls.first(), QStringLiteral("begin main USD 2026-01-01..2026-04-01"));
     EXPECT_TRUE(recorder->calls.contains(QStringLiteral("begin comparison USD 2025-10-01..2026-01-01")));
 }
@@ -216,6 +217,7 @@ TEST(AccountValueReportOperationTests, TheOperationReadsTheDateConfigurationAsIt
     configuration->datePeriodIndexConfiguration()->setPeriodIndex(-3);
     configuration->reportDateRange()->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitYear, 1));
     ASSERT_EQ(fixture.run(operation), QVariant(true));
+    ASSERT_GE(recorder->calls.size(), 1) << "every call, the begin first";
     EXPECT_EQ(recorder->calls.first(), QStringLiteral("begin main USD 2026-01-01..2026-04-01"));
 }
 
@@ -244,6 +246,7 @@ TEST(AccountValueReportOperationTests, AReportOverAllDatesRunsInWholeYearsAndTur
         const auto recorder = std::make_shared<AccountValueRecorder>();
         const auto operation = fixture.operation(configuration, recorder);
         ASSERT_EQ(fixture.run(operation), QVariant(true));
+        ASSERT_GE(recorder->calls.size(), 1) << "every call, the begin first";
         EXPECT_EQ(recorder->calls.first(), QStringLiteral("begin main USD ") + test.period);
         EXPECT_EQ(recorder->calls.count(QStringLiteral("bar main")), test.mainBars);
         EXPECT_EQ(recorder->calls.count(QStringLiteral("bar comparison")), 0) << "no comparison without a date range";

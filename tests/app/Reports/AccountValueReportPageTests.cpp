@@ -296,7 +296,7 @@ TEST(AccountValueReportPageTests, APeriodStepRecomputesTheNextQuarter)
     ASSERT_TRUE(report.publishedTimes(2));
     EXPECT_EQ(netWorthDay(report.page->startDate()), QStringLiteral("2026-04-01"));
     EXPECT_EQ(report.text(QStringLiteral("displayEndDate")), QStringLiteral("6/30/26"));
-    EXPECT_EQ(report.page->timelineItems().size(), 3);
+    ASSERT_EQ(report.page->timelineItems().size(), 3);
     EXPECT_EQ(netWorthDay(report.page->timelineItems().first().startDate), QStringLiteral("2026-04-01"));
 }
 
@@ -349,7 +349,7 @@ TEST(AccountValueReportPageTests, OfTwoQuickRefreshesOnlyTheSecondRunsValuesAreS
     report.page->refreshDataForReportRootConfiguration(
         ORVCAccountingReportAccountValueConfiguration::accountValueReportForConfiguration(cardOnly));
     ASSERT_TRUE(apptest::processEventsUntil([&] { return report.accountData > before && report.window->pendingOperations() == 0; }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(report.accountData, before + 1) << "the first run publishes nothing";
     EXPECT_TRUE(report.page->accounts(Table::CashAssets).isEmpty());
     EXPECT_EQ(netWorthNames(report.page->accounts(Table::CashLiabilities)), QStringLiteral("Card"));

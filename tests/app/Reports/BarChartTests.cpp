@@ -182,6 +182,8 @@ TEST_F(BarChartTests, SeveralBarsPerGroupGiveOneNetSegmentPerBar)
     const ORVBarChartGeometry geometry = view.computeGeometry();
     // One group of 100 points at 302; bars of 50. Axis 0–20 (step 5), area 240 high from y 30.
     EXPECT_EQ(geometry.axis.axisMax(), 20);
+    ASSERT_GE(geometry.barRects.size(), 1) << "the one group";
+    ASSERT_TRUE(geometry.barRects[0]);
     EXPECT_EQ(*geometry.barRects[0], (QList<QList<QRectF>>{{QRectF(302, 150, 50, 120)}, {QRectF(352, 30, 50, 240)}}));
     EXPECT_EQ(BarChartTestsElements(geometry.netPath),
               (QList<BarChartTestsElement>{
@@ -212,6 +214,7 @@ TEST_F(BarChartTests, GroupWidthsAreClampedAndTheOldestGroupsDropped)
         const ORVBarChartGeometry geometry = view.computeGeometry();
         EXPECT_EQ(geometry.groupWidth, test.width) << test.groups;
         EXPECT_EQ(geometry.visibleGroupCount, test.visible) << test.groups;
+        ASSERT_GE(geometry.groupLeftEdges.size(), 1) << test.groups;
         EXPECT_EQ(geometry.groupLeftEdges.last(), test.rightmostLeft) << test.groups;
         ASSERT_EQ(geometry.barRects.size(), test.groups);
         for (int group = 0; group < test.groups; ++group)
@@ -276,6 +279,7 @@ TEST_F(BarChartTests, TheLabelOfAGroupOnlyPartlyInViewIsLeftOut)
     view.setDataSource(source);
     const ORVBarChartGeometry geometry = view.computeGeometry();
     ASSERT_EQ(geometry.visibleGroupCount, 12);
+    ASSERT_GE(geometry.groupLeftEdges.size(), 1) << "the groups' left edges";
     ASSERT_LT(geometry.groupLeftEdges.first(), geometry.area.left()) << "the case needs a group cut by the area's edge";
     const QList<QRectF> labels = view.xAxisLabelRects(geometry);
     ASSERT_EQ(labels.size(), 12);
@@ -314,6 +318,10 @@ TEST_F(BarChartTests, NoGroupsOrOnlyZerosGiveTheAxisZeroToTenAndNegativesHangFro
     const ORVBarChartGeometry geometry = view.computeGeometry();
     EXPECT_EQ(geometry.axis.axisMax(), 0);
     EXPECT_EQ(geometry.yForValue(0), 30); // the zero line at the top of the area
+    ASSERT_GE(geometry.barRects.size(), 2) << "the second group read";
+    ASSERT_TRUE(geometry.barRects[1] && geometry.barRects[0]);
+    ASSERT_FALSE(geometry.barRects[1]->isEmpty() || geometry.barRects[1]->first().isEmpty()) << "the second group's bar";
+    ASSERT_FALSE(geometry.barRects[0]->isEmpty() || geometry.barRects[0]->first().isEmpty()) << "the first group's bar";
     EXPECT_EQ(geometry.barRects[1]->first().first(), QRectF(302, 30, 100, 240));
     EXPECT_EQ(geometry.barRects[0]->first().first().top(), 30);
 }
@@ -392,6 +400,9 @@ TEST_F(BarChartTests, HitTestingFindsTheSectionUnderThePointAndNeverAZeroSection
         overlapping->values.append(QList<QList<double>>{{10}, {10}});
     view.setDataSource(overlapping);
     BarChartTestsPaint(view);
+    ASSERT_GE(view.barRectValues().size(), 6) << "the sixth group read";
+    ASSERT_TRUE(view.barRectValues()[5]);
+    ASSERT_GE(view.barRectValues()[5]->size(), 2) << "its two bars";
     EXPECT_EQ(view.barRectValues()[5]->at(0).first(), QRectF(349, 30, 27, 240));
     EXPECT_EQ(view.barRectValues()[5]->at(1).first(), QRectF(375, 30, 27, 240));
     EXPECT_EQ(view.barGroupIndexForPoint(QPointF(375.5, 100)), (ORVBarChartViewBarSelection{5, 1, 0}));
@@ -475,6 +486,10 @@ TEST_F(BarChartTests, PicturesAtRatioOneAndTwo)
     view.setDelegate(delegate);
     BarChartTestsPaint(view);
     // A bar held down with the pointer over it shows pressed.
+    ASSERT_GE(view.barRectValues().size(), 14) << "the fourteenth group read";
+    ASSERT_TRUE(view.barRectValues()[13] && view.barRectValues()[12]);
+    ASSERT_GE(view.barRectValues()[13]->size(), 2) << "its two bars";
+    ASSERT_GE(view.barRectValues()[12]->size(), 2) << "its two bars";
     const QRectF pressed = view.barRectValues()[13]->at(1).first();
     BarChartTestsMouse(view, QEvent::MouseButtonPress, pressed.center(), Qt::LeftButton);
     ASSERT_FALSE(view.selectedBar().isNone());

@@ -66,6 +66,7 @@ TEST_F(BudgetComparisonGraphTests, PointsAreScaledIntoTheGraphRectangle)
     ASSERT_EQ(geometry.series.size(), 2);
     // The expected line reaches the top right corner; the actual line ends 80 % up in the middle.
     EXPECT_EQ(geometry.series[0].line, QPolygonF({QPointF(10, 230), QPointF(205, 130), QPointF(400, 30)}));
+    ASSERT_GE(geometry.series[1].line.size(), 1) << "the actual line's points";
     EXPECT_EQ(geometry.series[1].line.last(), QPointF(205, 70));
     // The area closes the line down to y = 0.
     EXPECT_EQ(geometry.series[1].area,
@@ -103,6 +104,7 @@ TEST_F(BudgetComparisonGraphTests, TheSeriesEndingHigherTakesTheUpperRow)
     // Block of two rows: (200 − 60) / 2 + 20 = 90 for the first row, 110 for the second.
     BudgetGraphGeometry geometry = view.computeGeometry();
     EXPECT_EQ(geometry.topEndingSeries, 0);
+    ASSERT_EQ(geometry.series.size(), 2);
     EXPECT_EQ(geometry.series[0].label1Rect, QRectF(440, 90, 100, 20));
     EXPECT_EQ(geometry.series[0].label2Rect, QRectF(540, 90, 100, 20));
     EXPECT_EQ(geometry.series[1].label1Rect.top(), 110);
@@ -124,6 +126,7 @@ TEST_F(BudgetComparisonGraphTests, TheSeriesEndingHigherTakesTheUpperRow)
     source->series[1] = {{0, 0}, {1, 80}, {2, 120}};
     geometry = view.computeGeometry();
     EXPECT_EQ(geometry.topEndingSeries, 1);
+    ASSERT_EQ(geometry.series.size(), 2);
     EXPECT_EQ(geometry.series[1].label1Rect.top(), 90);
     EXPECT_EQ(geometry.series[0].label1Rect.top(), 110);
 }
@@ -160,6 +163,7 @@ TEST_F(BudgetComparisonGraphTests, EveryPointAtOneXOrNoPointsDrawOnTheLeftEdge)
     EXPECT_EQ(*geometry.markerX, 10);
     // Every label at the left edge too, moved in just enough to stay on the view.
     const double width = QFontMetricsF(view.xAxisLabelFont()).horizontalAdvance(QStringLiteral("Mar 31"));
+    ASSERT_GE(geometry.xLabels.size(), 3) << "the third label read";
     EXPECT_DOUBLE_EQ(geometry.xLabels[2].rect.center().x(), std::max(10.0, width / 2));
 }
 
@@ -169,6 +173,8 @@ TEST_F(BudgetComparisonGraphTests, AllZeroValuesDrawNoLeadersSummaryOrMarkerLabe
     source->marker = 1;
     BudgetGraphGeometry geometry = view.computeGeometry();
     EXPECT_EQ(geometry.verticalRange, 1);
+    ASSERT_GE(geometry.series.size(), 1) << "the expected line first";
+    ASSERT_GE(geometry.series[0].line.size(), 1) << "its points";
     EXPECT_EQ(geometry.series[0].line.last().y(), 230) << "on the bottom edge";
     for (const BudgetGraphGeometry::Series& series : geometry.series)
         EXPECT_TRUE(series.leader.isEmpty());
@@ -188,6 +194,7 @@ TEST_F(BudgetComparisonGraphTests, TheCompactModeRaisesExpectedWhenTheMarkerIsAt
     BudgetGraphGeometry geometry = view.computeGeometry();
     EXPECT_EQ(geometry.graph, QRectF(10, 30, 304, 100));
     EXPECT_TRUE(geometry.titleRect.isEmpty());
+    ASSERT_GE(geometry.series.size(), 1) << "the expected line first";
     EXPECT_TRUE(geometry.series[0].label1Rect.isEmpty()) << "no series labels in the compact mode";
     ASSERT_TRUE(geometry.actualLabelRect && geometry.expectedLabelRect);
     const QFontMetricsF metrics(ORVBudgetComparisonLineGraphView::markerLabelFont());
@@ -238,6 +245,7 @@ TEST_F(BudgetComparisonGraphTests, PicturesInBothModes)
         EXPECT_GE(label.rect.center().x() - textWidth / 2, 0) << label.text.toStdString();
         EXPECT_LE(label.rect.center().x() + textWidth / 2, view.width()) << label.text.toStdString();
     }
+    ASSERT_GE(geometry.xLabels.size(), 2) << "the first two labels read";
     EXPECT_DOUBLE_EQ(geometry.xLabels[0].rect.center().x(), metrics.horizontalAdvance(QStringLiteral("Mar 1")) / 2);
     EXPECT_DOUBLE_EQ(geometry.xLabels[1].rect.center().x(), 10 + 7 * 390.0 / 30);
 

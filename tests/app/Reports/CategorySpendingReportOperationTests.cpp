@@ -270,6 +270,7 @@ TEST(CategorySpendingReportOperationTests, RowsArriveBottomUpWithOwnAmountsAndCh
     EXPECT_EQ(comparisonRows.size(), 6) << "the quarter before has every row, at zero";
     for (const auto& row : comparisonRows)
         EXPECT_TRUE(row.contains(QStringLiteral(" own 0 children 0 "))) << row.toStdString();
+    ASSERT_GE(consumer->calls.size(), 8) << "every call, the comparison's begin eighth";
     EXPECT_EQ(consumer->calls.first(), "begin report 2026-01-01..2026-04-01 USD");
     EXPECT_EQ(consumer->calls.at(7), "begin comparison 2025-10-01..2026-01-01 USD");
     EXPECT_EQ(consumer->calls.last(), "finish YES");
@@ -305,6 +306,7 @@ TEST(CategorySpendingReportOperationTests, AComparisonOffsetOfZeroRunsTheReportP
     SpendingBook fixture;
     const auto consumer = fixture.consumer();
     fixture.run(fixture.operation(consumer, true, true));
+    ASSERT_GE(consumer->calls.size(), 1) << "every call, the begin first";
     EXPECT_EQ(consumer->calls.first(), "begin report 2026-01-01..2026-04-01 USD");
     EXPECT_TRUE(consumer->calls.contains("begin comparison 2026-01-01..2026-04-01 USD"))
         << consumer->calls.join(QLatin1Char('\n')).toStdString();
@@ -319,6 +321,7 @@ TEST(CategorySpendingReportOperationTests, AComparisonOffsetOfZeroRunsTheReportP
     EXPECT_EQ(bars,
               (QStringList{"bar 2026-01 income -40 expense 0", "bar 2026-02 income 0 expense 0", "bar 2026-03 income -107 expense 65"}));
     EXPECT_EQ(comparisonBars, bars);
+    ASSERT_GE(consumer->calls.size(), 1) << "every call, the finish last";
     EXPECT_EQ(consumer->calls.last(), "finish YES");
 }
 
@@ -364,6 +367,7 @@ TEST(CategorySpendingReportOperationTests, BarsOfTheComparisonPeriodComeBeforeTh
     EXPECT_EQ(spendingCallsStartingWith(consumer->calls, QStringLiteral("bar")),
               (QStringList{"bar* 2025-10 income 0 expense 0", "bar* 2025-11 income 0 expense 0", "bar* 2025-12 income 0 expense 0",
                            "bar 2026-01 income -40 expense 0", "bar 2026-02 income 0 expense 0", "bar 2026-03 income -107 expense 65"}));
+    ASSERT_GE(consumer->calls.size(), 1) << "every call, the finish last";
     EXPECT_EQ(consumer->calls.last(), "finish YES");
 }
 
@@ -384,6 +388,7 @@ TEST(CategorySpendingReportOperationTests, CancellationStopsTheDeliveryAndTheFin
         consumer->cancelAtFirstRow = true;
         const auto operation = fixture.operation(consumer, true);
         EXPECT_EQ(fixture.run(operation), QVariant(true));
+        ASSERT_GE(consumer->calls.size(), 1) << "every call, the finish last";
         EXPECT_EQ(consumer->calls.last(), "finish NO");
         EXPECT_TRUE(spendingCallsStartingWith(consumer->calls, QStringLiteral("begin comparison")).isEmpty());
         EXPECT_TRUE(spendingCallsStartingWith(consumer->calls, QStringLiteral("bar")).isEmpty());

@@ -457,7 +457,7 @@ TEST(DebtLiabilityReportPageTests, TypingInTheRowsFieldRerunsWhenEditingEnds)
     field->setFocus();
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("100"));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(report.rows, 1) << "no run while typing";
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(report.published(2));

@@ -78,6 +78,7 @@ TEST(DebtLiabilityReportValuesTests, RowsSortByNameAndTotalsGoByAccountClass)
     ORVDebtLiabilityReportTotals totals;
     const auto finished = ORVDebtLiabilityReportValues::finishRows(rows, calendar, debtValuesFirstOfJanuary2027(), &totals);
     QStringList names;
+    ASSERT_EQ(finished.size(), rows.size());
     for (const auto& row : finished)
         names << row.name;
     EXPECT_EQ(names.join(QStringLiteral(", ")), QStringLiteral("Car Loan, Credit Line, House, IOU, Tuition, visa")) << "case is ignored";
@@ -118,6 +119,7 @@ TEST(DebtLiabilityReportValuesTests, TheWhatIfRunGivesInterestSavedAndFlagsMissi
 
     const auto finished =
         ORVDebtLiabilityReportValues::finishRows({loan, unscheduled, zero}, calendar, debtValuesFirstOfJanuary2027(), nullptr);
+    ASSERT_EQ(finished.size(), 3);
     EXPECT_EQ(finished.at(0).maxPayoffTime, QStringLiteral("1 year"));
     EXPECT_EQ(finished.at(0).variablePayoffTime, QStringLiteral("8 months"));
     EXPECT_EQ(finished.at(0).interestSaved, debtValuesDec("25"));
@@ -222,6 +224,7 @@ TEST(DebtLiabilityReportValuesTests, ABarOpensTheReportOverItsPeriodWithBarsOfTh
         ASSERT_TRUE(narrowed->barDateRange() && narrowed->barDateRange()->recurrenceRule()) << test.what;
         EXPECT_EQ(narrowed->barDateRange()->recurrenceRule()->frequency(), test.unit) << test.what;
         EXPECT_EQ(narrowed->barDateRange()->recurrenceRule()->interval(), 1) << test.what;
+        ASSERT_EQ(debtValuesPeriod(shown, calendar).size(), 2);
         EXPECT_EQ(debtValuesPeriod(shown, calendar).first(), debtValuesMidnight(2026, 1)) << "the shown report is left as it was";
     }
 

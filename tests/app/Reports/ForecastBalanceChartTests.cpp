@@ -78,6 +78,7 @@ TEST_F(ForecastBalanceChartTests, ColumnsStepLineDotsAndBarsAtBothPixelRatios)
     const auto onBar = view.computeGeometry();
     ASSERT_TRUE(onBar.selectionRing);
     EXPECT_TRUE(onBar.ringBelongsToBar);
+    ASSERT_GE(onBar.riseBars.size(), 1) << "the bars drawn";
     EXPECT_EQ(*onBar.selectionRing, onBar.riseBars.first().adjusted(-3, -3, 3, 3));
     EXPECT_EQ(*onBar.hoverAnchor, onBar.riseBars.first());
 }

@@ -230,7 +230,7 @@ TEST(ForecastReportPageTests, OneAccountHasNoTotalRowAndOfTwoQuickRefreshesOnlyT
     report.page->refreshDataForReportRootConfiguration(report.definition({report.book.checkingID}));
     report.page->refreshDataForReportRootConfiguration(report.definition({report.book.savingsID}));
     ASSERT_TRUE(report.publishedTimes(2));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(report.published, 2) << "the replaced run published nothing";
     ASSERT_EQ(report.page->accountSummaries().size(), 1);
     EXPECT_EQ(report.page->accountSummaries().first().accountName, QStringLiteral("savings"));
@@ -324,6 +324,7 @@ TEST(ForecastReportPageTests, ExportWritesTheChartTheAccountsAndTheEntries)
     EXPECT_EQ(lines.at(10), QString()) << "nine days, then an empty line";
     EXPECT_EQ(lines.at(11), QStringLiteral("Account\tStart Balance\tLow Balance\tHigh Balance\tEnd Balance"));
     // The accounts in the order the run announced them, in both sections.
+    ASSERT_GE(page->accountSummaries().size(), 1) << "the accounts announced";
     const QString first = page->accountSummaries().at(0).accountName;
     EXPECT_TRUE(lines.at(12).startsWith(first + QStringLiteral("\t"))) << lines.at(12).toStdString();
     EXPECT_EQ(lines.at(14), QString());

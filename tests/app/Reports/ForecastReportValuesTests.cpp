@@ -144,6 +144,8 @@ TEST(ForecastReportValuesTests, AnAccountWithoutOpeningBalanceRunsFromZero)
 {
     const auto published =
         ORVForecastReportValues::publish({forecastValuesAccount("New", std::nullopt, {{forecastValuesEntry(11, "Gift", "25")}, {}})});
+    ASSERT_EQ(published.accountSummaries.size(), 1);
+    ASSERT_GE(published.accountSummaries.first().allTransactionSummaries.size(), 1) << "the gift";
     EXPECT_EQ(forecastValuesRunning(published.accountSummaries.first()), QStringLiteral("25 25"));
     EXPECT_EQ(forecastValuesAmount(published.accountSummaries.first().allTransactionSummaries.first().runningBalance),
               QStringLiteral("25"));
@@ -156,6 +158,7 @@ TEST(ForecastReportValuesTests, AnAccountWithoutAnExchangeRateIsUnavailableAndSo
     euros.missingCurrencyPairs = QStringList{QStringLiteral("EUR → USD")};
     accounts.append(euros);
     const auto published = ORVForecastReportValues::publish(accounts);
+    ASSERT_GE(published.accountSummaries.size(), 3) << "the euro account third";
     const auto& shown = published.accountSummaries.at(2);
     EXPECT_FALSE(shown.closingBalance);
     EXPECT_FALSE(shown.lowBalance);

@@ -119,6 +119,9 @@ TEST_F(GoalOverviewGraphTests, NegativeAndMissingValuesDrawAsNothingAndTheAxisFo
     view.setDataSource(source);
     const ORVGoalOverviewGraphGeometry geometry = view.computeGeometry();
     EXPECT_GE(view.yAxis()->axisMax(), 100);
+    ASSERT_GE(geometry.goalLines.size(), 3) << "the three goals' lines";
+    ASSERT_GE(geometry.goalLines[1].size(), 1) << "the second goal's points";
+    ASSERT_GE(geometry.goalLines[2].size(), 2) << "the third goal's points";
     EXPECT_DOUBLE_EQ(geometry.goalLines[1][0].y(), expectedY(geometry, 100));
     EXPECT_DOUBLE_EQ(geometry.goalLines[2][0].y(), expectedY(geometry, 100));
     EXPECT_DOUBLE_EQ(geometry.goalLines[2][1].y(), expectedY(geometry, 70));
@@ -197,6 +200,9 @@ TEST_F(GoalOverviewGraphTests, Pictures)
     // Each band is painted in its own goal's colour: the lowest in the first, the top in the third.
     const ORVGoalOverviewGraphGeometry geometry = view.computeGeometry();
     const QImage& light = pictures.value(QStringLiteral("light@1x"));
+    ASSERT_GE(geometry.goalLines.size(), 3) << "the three goals' lines";
+    ASSERT_GE(geometry.goalLines[0].size(), 7) << "the seventh point read";
+    ASSERT_GE(geometry.goalLines[2].size(), 7) << "the seventh point read";
     const double x = geometry.goalLines[0][6].x() + 3;
     const QColor lowest = light.pixelColor(QPoint(int(x), int(geometry.area.bottom() - 6)));
     const QColor top = light.pixelColor(QPoint(int(x), int(geometry.goalLines[2][6].y() + 6)));

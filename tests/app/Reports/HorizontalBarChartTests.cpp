@@ -79,6 +79,7 @@ TEST_F(HorizontalBarChartTests, BarsStandFromTheZeroLineAndStackUpFromTheBottom)
     EXPECT_EQ(geometry.barHeight, 60); // min(60, 214 / 3 − 6)
     EXPECT_EQ(geometry.barRects, (QList<QRectF>{QRectF(174, 160, 108, 60), QRectF(120, 94, 54, 60), QRectF(174, 28, 216, 60)}));
     // Names end 4 points left of the area, centred on their bars.
+    ASSERT_GE(geometry.nameRects.size(), 1) << "the first bar's name";
     EXPECT_EQ(geometry.nameRects[0].left(), 0);
     EXPECT_EQ(geometry.nameRects[0].width(), 116);
     EXPECT_DOUBLE_EQ(geometry.nameRects[0].center().y(), 190);
@@ -89,6 +90,7 @@ TEST_F(HorizontalBarChartTests, PositiveValuesStartAtTheAreasLeftEdgeAndNoBarsSt
     source->values = {50, 100};
     ORVHorizontalBarChartGeometry geometry = view.computeGeometry();
     EXPECT_EQ(geometry.zeroX, 120);
+    ASSERT_GE(geometry.barRects.size(), 2) << "the first two bars read";
     EXPECT_EQ(geometry.barRects[0].left(), 120);
     EXPECT_EQ(geometry.barRects[1], QRectF(120, 94, 270, 60)); // the second bar, 66 points higher
 
@@ -107,6 +109,7 @@ TEST_F(HorizontalBarChartTests, ACrowdedViewDrawsOnePointBarsAndTheSnappingFollo
     source->values = QList<double>(300, 10);
     const ORVHorizontalBarChartGeometry geometry = view.computeGeometry();
     EXPECT_EQ(geometry.barHeight, 1);
+    ASSERT_GE(geometry.barRects.size(), 31) << "the thirty-first bar read";
     EXPECT_EQ(geometry.barRects[0], QRectF(120, 219, 270, 1));
     EXPECT_EQ(geometry.barRects[30].top(), 9); // 220 − 30 × 7 − 1
 
@@ -116,6 +119,8 @@ TEST_F(HorizontalBarChartTests, ACrowdedViewDrawsOnePointBarsAndTheSnappingFollo
     const ORVHorizontalBarChartGeometry one = view.computeGeometry(1);
     const ORVHorizontalBarChartGeometry two = view.computeGeometry(2);
     EXPECT_EQ(one.axis.axisMax(), 8);
+    ASSERT_GE(one.barRects.size(), 1) << "the bar read";
+    ASSERT_GE(two.barRects.size(), 1) << "the bar read";
     EXPECT_EQ(one.barRects[0], QRectF(120, 195, 34, 25));
     EXPECT_EQ(two.barRects[0], QRectF(120, 195.5, 34, 24.5));
 }
@@ -127,6 +132,8 @@ TEST_F(HorizontalBarChartTests, DetailsStandRightOfTheirBarsWhichLeaveThemRoom)
     ORVHorizontalBarChartGeometry geometry = view.computeGeometry();
     const double detailWidth = QFontMetricsF(ORVHorizontalBarChartView::labelFont()).horizontalAdvance(QStringLiteral("$ 95.00 (100%)"));
     EXPECT_LT(geometry.area.right(), 390) << "narrowed for the widest detail";
+    ASSERT_GE(geometry.barRects.size(), 3) << "the third bar read";
+    ASSERT_GE(geometry.detailRects.size(), 3) << "the third bar's detail read";
     for (const qsizetype bar : {0, 2}) {
         EXPECT_EQ(geometry.detailRects[bar].left(), geometry.barRects[bar].right() + 4) << bar;
         EXPECT_EQ(geometry.detailRects[bar].right(), 420) << bar;
@@ -138,6 +145,8 @@ TEST_F(HorizontalBarChartTests, DetailsStandRightOfTheirBarsWhichLeaveThemRoom)
     source->details = {QStringLiteral("50%"), QString(), QStringLiteral("Forty percent of the whole portfolio and then some more")};
     geometry = view.computeGeometry();
     EXPECT_EQ(geometry.area.right(), 120 + 270 / 2.0);
+    ASSERT_GE(geometry.barRects.size(), 3) << "the third bar read";
+    ASSERT_GE(geometry.detailRects.size(), 3) << "the third bar's detail read";
     EXPECT_GE(geometry.detailRects[2].left(), geometry.barRects[2].right());
     EXPECT_EQ(geometry.detailRects[2].right(), 420);
 

@@ -158,6 +158,7 @@ TEST_F(PieChartTests, TheSliceLimitMergesTheTailIntoOneSlice)
     ASSERT_EQ(source->colorRequests[0].size(), 8);
     EXPECT_EQ(source->colorRequests[0].last(), (QList<qint64>{7, 8}));
     // Items 7 and 8 take 3 / 45 of the turn.
+    ASSERT_GE(view.computeGeometry().inner.slices.size(), 1) << "the merged slice last";
     EXPECT_DOUBLE_EQ(view.computeGeometry().inner.slices.last().spanAngle, 3.0 / 45 * 360);
 }
 
@@ -192,6 +193,7 @@ TEST_F(PieChartTests, OneSliceIsAFullDiscAndOnTheOuterRingAFullRing)
     for (const double angle : {0.0, 29.0, 30.0, 31.0, 135.0, 270.0, 359.0})
         EXPECT_TRUE(geometry.inner.slices[0].path.contains(PieChartTestsPolar(centre, angle, 109))) << angle;
     // The ring is 22 wide: from radius 118 to 140.
+    ASSERT_GE(geometry.outer.slices.size(), 1) << "the outer ring's first slice";
     const QPainterPath& ring = geometry.outer.slices.at(0).path;
     for (const double angle : {0.0, 30.0, 200.0}) {
         EXPECT_TRUE(ring.contains(PieChartTestsPolar(centre, angle, 139))) << angle;
@@ -246,9 +248,11 @@ TEST_F(PieChartTests, TitlesHangOnLeaderLines)
     geometry = view.computeGeometry();
     EXPECT_EQ(geometry.baseRect, QRectF(20, 20, 280, 280));
     ASSERT_TRUE(geometry.innerTitle && geometry.outerTitle);
+    ASSERT_GE(geometry.innerTitle->leader.size(), 3) << "the inner title's leader";
     EXPECT_NEAR(QLineF(geometry.innerTitle->leader[0], geometry.innerTitle->leader[1]).length(), 60, 1e-9);
     EXPECT_EQ(geometry.innerTitle->leader[2] - geometry.innerTitle->leader[1], QPointF(0, 20));
     const QPolygonF& outer = geometry.outerTitle->leader;
+    ASSERT_GE(geometry.outerTitle->leader.size(), 3) << "the outer title's leader";
     EXPECT_NEAR(outer[0].x(), 160 + 140 * diagonal, 1e-9);
     EXPECT_NEAR(outer[0].y(), 160 - 140 * diagonal, 1e-9);
     EXPECT_NEAR(QLineF(outer[0], outer[1]).length(), 30, 1e-9);

@@ -61,6 +61,7 @@ struct ProgramWindowReportPage {
         ASSERT_FALSE(package.isEmpty());
         orv::Error error;
         ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(package, true, &error)) << error.localizedDescription().toStdString();
+        ASSERT_EQ(shell.controller().documents().size(), 1);
         document = shell.controller().documents().first();
 
         // Saved as a person's edit would be.
@@ -127,7 +128,7 @@ TEST(ProgramWindowReport, ChoosingATransactionReportInTheSidebarShowsIt)
     for (const auto& container : page->lineItemContainers())
         sections << container.accountName;
     EXPECT_TRUE(sections.contains(SourceListBook::checking)) << sections.join(QStringLiteral(", ")).toStdString();
-    QApplication::processEvents();
+    EXPECT_TRUE(apptest::waitForPostedEvents());
     EXPECT_FALSE(apptest::renderWidget(window, QStringLiteral("Reports/program-window-transaction-report")).picture.isEmpty());
     fixture.close();
 }

@@ -141,6 +141,7 @@ TEST(ReportFrameTests, ASavedReportSteppedBackShowsThePreviousPeriodThenItsOwnAf
     ASSERT_TRUE(frame.page->performAction(QStringLiteral("decrementReportPeriod:")));
     ASSERT_TRUE(frame.computedTimes(2));
     EXPECT_EQ(frame.page->lastPeriod(), -1) << "the stepped period is carried into the reloaded report";
+    ASSERT_GE(frame.page->computed.size(), 1) << "the reports computed, the shown one last";
     EXPECT_EQ(frame.page->computed.last().uniqueID, saved->reportUniqueID());
 
     ASSERT_TRUE(frame.refreshAgain());
@@ -254,6 +255,7 @@ TEST(ReportFrameTests, ASaveWhoseCommitFailsIsReportedAndTheUnsavedReportStays)
         EXPECT_EQ(frame.page->displayableItemIdentifier(), identifier);
         frame.window.refuseCommits = false;
         ASSERT_TRUE(frame.refreshAgain());
+        ASSERT_GE(frame.page->computed.size(), 1) << "the reports computed, the shown one last";
         EXPECT_EQ(frame.page->computed.last().name, QStringLiteral("Unsaved")) << "the next refresh still shows it";
         EXPECT_FALSE(frame.page->persisted());
     }
@@ -311,7 +313,7 @@ TEST(ReportFrameTests, LeavingThePageCancelsItsOperationsAndAnUnfinishedLoadChan
     const auto shownBefore = frame.page->reportDefinition();
     frame.page->cancelAllCalculationOperationsIncludeChildren(false);
     ASSERT_TRUE(processEventsUntil([&] { return heldEnded && frame.window.pendingOperations() == 0; }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_FALSE(continued) << "the continuation of an unfinished load never runs";
     EXPECT_EQ(frame.page->reportDefinition(), shownBefore);
 

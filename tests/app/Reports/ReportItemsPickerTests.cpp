@@ -82,7 +82,7 @@ TEST(ReportItemsPickerTests, ThePopoverOpensOnTheCurrentChoice)
         EXPECT_FALSE(list->item(0)->isSelected());
         if (clickCurrent)
             apptest::renderWidget(&window, QStringLiteral("Reports/items-picker-current-choice"));
-        QApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         EXPECT_TRUE(chosen.isEmpty()) << "opening chooses nothing";
         const int row = clickCurrent ? 2 : 3;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());

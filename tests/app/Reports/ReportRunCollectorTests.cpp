@@ -40,7 +40,7 @@ TEST(ReportRunCollectorTests, OnlyTheCurrentRunPublishesAndEachCollectsForItself
     std::thread publisher([second, &shown] { second->publish([second, &shown] { shown += second->take().names; }); });
     publisher.join();
     ASSERT_TRUE(apptest::processEventsUntil([&] { return !shown.isEmpty(); }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(shown, QStringList{QStringLiteral("second")}) << "published on the main thread, only by the current run";
     EXPECT_TRUE(second->collected().names.isEmpty()) << "taken";
 }
@@ -55,8 +55,7 @@ TEST(ReportRunCollectorTests, ARunRetiredOrGoneBeforeItsBlockRunsPublishesNothin
     auto gone = std::make_shared<RunCollectorTestsRun>();
     gone->publish([&] { ran = true; });
     gone.reset();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents(2));
     EXPECT_FALSE(ran);
     EXPECT_FALSE(current.run());
 }

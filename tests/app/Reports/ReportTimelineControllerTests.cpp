@@ -272,7 +272,7 @@ TEST(ReportTimelineControllerTests, LateCallsOfARetiredRunNeverReachTheNextColle
     first->finishTimelineProcessing();
     timelineFeed(*second, {timelineMidnight(2026, 1), orv::CalendarUnitMonth, 2}, std::nullopt);
     ASSERT_TRUE(apptest::processEventsUntil([&published] { return published >= 1; }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(published, 1) << "only the current run publishes";
     ASSERT_EQ(controller->timelineData().size(), 2);
     EXPECT_EQ(controller->timelineData().first().startDate, timelineMidnight(2026, 1));

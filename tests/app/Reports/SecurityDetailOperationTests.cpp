@@ -207,6 +207,7 @@ TEST(SecurityDetailOperationTests, LotsSalesAndIncomeOfABrokerageYearWorkedOutBy
     const auto recorder = fixture.recorder();
     EXPECT_EQ(fixture.run(fixture.operation({fixture.tax.brokerageID, fixture.tax.book.checkingID}, recorder)), QVariant(true));
     const QStringList& calls = recorder->calls;
+    ASSERT_GE(calls.size(), 2) << "every call, the begin first and the finish last";
     EXPECT_EQ(calls.first(), "begin 2026-01-01..2027-01-01 USD");
     EXPECT_EQ(calls.last(), "finish YES");
     EXPECT_EQ(recorder->callsStartingWith("security ").size(), 3);
@@ -309,6 +310,7 @@ TEST(SecurityDetailOperationTests, CancellingDuringTheWalkEndsWithAFinishThatSay
     EXPECT_EQ(fixture.run(fixture.operation({fixture.tax.brokerageID}, recorder)), QVariant(false));
     EXPECT_EQ(recorder->callsStartingWith("sale ").size(), 1);
     EXPECT_TRUE(recorder->callsStartingWith("income ").isEmpty());
+    ASSERT_GE(recorder->calls.size(), 1) << "every call, the finish last";
     EXPECT_EQ(recorder->calls.last(), "finish NO");
 }
 

@@ -169,7 +169,7 @@ TEST(TaxUSSummaryReportRunsTests, ASupersededOrCancelledRunPublishesNothing)
     script.start();
     script.row("home", "Home", "10", "0", true, nullptr);
     script.run->categorySpendingReportOperationDidFinishProcessing(nullptr, false);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_FALSE(script.published.has_value()) << "a cancelled run changes nothing";
 }
 
@@ -262,6 +262,6 @@ TEST(TaxUSSummaryReportRunsTests, SalesAndIncomeAreCollectedPerSecurityAndAccoun
     old->securityDetailOperationDidFinishProcessing(nullptr, true);
     run->securityDetailOperationDidBegin(nullptr, std::nullopt, taxRunsNoon(2027, 1, 1), nullptr);
     run->securityDetailOperationDidFinishProcessing(nullptr, false);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_FALSE(results.has_value());
 }

@@ -394,6 +394,7 @@ TEST(TaxUSSummaryReportTests, SortingAndExpandingTheTrees)
     EXPECT_FALSE(report.topLevel(true, QStringLiteral("Uncategorized Expense"))->showChildren);
     // Alt on a nested row: its subtree.
     report.optionKey = true;
+    ASSERT_GE(home->children.size(), 1) << "Utilities under Home";
     page->toggleSubAccounts(ORVMRepresentedObjectCommand{orv::variantFromObject(home->children.first()), {}});
     EXPECT_EQ(report.names(page->visibleTaxAccounts()),
               "Home, ..Utilities, ....Water, Uncategorized Expense, Uncategorized Income, Salary");
@@ -455,6 +456,7 @@ TEST(TaxUSSummaryReportTests, DrillDownsOpenTheRightReportsAndTheRegister)
     };
     const QString taxableSources = taxReportTestsSorted({tax.book.checkingID, tax.brokerageID});
     // A category covers itself and its subcategories over its side's accounts only.
+    ASSERT_GE(report.topLevel(true, QStringLiteral("Home"))->children.size(), 1) << "Utilities under Home";
     page->navigateToDestinationAccountSummary(report.topLevel(true, QStringLiteral("Home"))->children.first());
     page->navigateToDestinationAccountSummary(report.topLevel(false, QStringLiteral("Home")));
     // An uncategorised row of the taxable table stays on the taxable side.
@@ -471,6 +473,11 @@ TEST(TaxUSSummaryReportTests, DrillDownsOpenTheRightReportsAndTheRegister)
               QStringLiteral("CategorySpendingDetailsReport from %1 to  income 1 expense 0").arg(taxableSources));
 
     // A tag covers all source accounts.
+    ASSERT_GE(report.topLevel(false, QStringLiteral("Home"))->children.size(), 1) << "Utilities under Home";
+    ASSERT_GE(report.topLevel(false, QStringLiteral("Home"))->children.first()->children.size(), 1) << "the account under Utilities";
+    ASSERT_TRUE(report.topLevel(false, QStringLiteral("Home"))->children.first()->children.first()->tagSummaries());
+    ASSERT_GE(report.topLevel(false, QStringLiteral("Home"))->children.first()->children.first()->tagSummaries()->size(), 1)
+        << "the tag row";
     const auto tag = report.topLevel(false, QStringLiteral("Home"))->children.first()->children.first()->tagSummaries()->first();
     page->showTagSpendingForTag(tag);
     ASSERT_EQ(recorder.items.size(), 4);
@@ -485,6 +492,9 @@ TEST(TaxUSSummaryReportTests, DrillDownsOpenTheRightReportsAndTheRegister)
     }
 
     // A sale opens its register with the main line item selected; a deleted one opens nothing.
+    ASSERT_TRUE(page->taxableShortGainsSecurityContainers());
+    ASSERT_GE(page->taxableShortGainsSecurityContainers()->size(), 1) << "the security sold";
+    ASSERT_GE(page->taxableShortGainsSecurityContainers()->first()->shortCapitalGainSummaryItems.size(), 1) << "its sale";
     const auto sale = page->taxableShortGainsSecurityContainers()->first()->shortCapitalGainSummaryItems.first();
     page->showSale(sale);
     ASSERT_EQ(recorder.items.size(), 5);
@@ -532,6 +542,7 @@ TEST(TaxUSSummaryReportTests, TheExportWritesItsThreeSections)
 
     // Collapsed rows are exported too, each naming its immediate parent.
     const QStringList activity = report.exported("activityInAccounts");
+    ASSERT_GE(activity.size(), 1) << "the header line first";
     EXPECT_EQ(activity.first(), QStringLiteral("Category/Account,%1,Taxable Account").arg(page->shortDateRangeString()));
     const auto line = [&](const char* name, const char* amount, const char* side) {
         return QStringLiteral("%1,%2,%3").arg(QString::fromUtf8(name), report.money(amount), QString::fromUtf8(side));
@@ -613,7 +624,7 @@ TEST(TaxUSSummaryReportTests, PictureOfBothSidesWithExpandedRowsTagsAndGains)
     ASSERT_TRUE(report.show(report.tax.definition()));
     ASSERT_TRUE(report.showTallPage());
     report.page->toggleSubAccountsOfRow(report.topLevel(true, QStringLiteral("Home")), true);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     const auto picture = apptest::renderWidget(report.window->window(), QStringLiteral("Reports/tax-summary-report"));
     EXPECT_FALSE(picture.picture.isEmpty());
     // The gains and the income further down, the page scrolled to its end.
@@ -783,7 +794,7 @@ TEST(TaxUSSummaryReportTests, ScriptedSecurityCallsLandOnTheirOwnSideOnly)
     // A cancelled run changes nothing on screen.
     const int published = report.securityPublishes;
     script.wholeRun(false);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(report.securityPublishes, published);
     EXPECT_EQ(page->nonTaxableShortGainsSecurityContainers(), nonTaxableShort);
     EXPECT_EQ(page->nonTaxableIncomeTotal(), dec("8"));
@@ -822,7 +833,7 @@ TEST(TaxUSSummaryReportTests, ScriptedSecurityCallsLandOnTheirOwnSideOnly)
     ASSERT_NE(page->currentSecurityRun(false), old.run);
     const int afterRefresh = report.securityPublishes;
     old.wholeRun(true);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(report.securityPublishes, afterRefresh);
     ASSERT_TRUE(page->nonTaxableShortGainsSecurityContainers());
     EXPECT_EQ(page->nonTaxableShortGainsSecurityContainers()->first()->symbol, QStringLiteral("BOLT"));
@@ -833,7 +844,7 @@ TEST(TaxUSSummaryReportTests, GainsFinishedBeforeTheSpendingRunsAreFormattedInTh
 {
     TaxReportWindow report;
     report.window->window()->show();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     auto* page = report.page;
     // A refresh without a report starts the runs and no calculation: nothing has told the
     // report currency when the security run finishes.
@@ -848,6 +859,8 @@ TEST(TaxUSSummaryReportTests, GainsFinishedBeforeTheSpendingRunsAreFormattedInTh
     ASSERT_TRUE(processEventsUntil([&] { return report.securityPublishes == 1; }));
     EXPECT_EQ(page->currencyInfo(), dollars);
     ASSERT_TRUE(page->taxableShortGainsSecurityContainers());
+    ASSERT_GE(page->taxableShortGainsSecurityContainers()->size(), 1) << "the security sold";
+    ASSERT_GE(page->taxableShortGainsSecurityContainers()->first()->shortCapitalGainSummaryItems.size(), 1) << "its sale";
     const auto sale = page->taxableShortGainsSecurityContainers()->first()->shortCapitalGainSummaryItems.first();
     EXPECT_EQ(sale->valueForKey(QStringLiteral("proceedsText")).toString(), dollars->formatter()->stringFromNumber(dec("150")));
     EXPECT_EQ(sale->valueForKey(QStringLiteral("sharesText")).toString(), dollars->securityFormatter()->stringFromNumber(dec("5")));

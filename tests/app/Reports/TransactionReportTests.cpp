@@ -222,6 +222,7 @@ TEST(TransactionReportTests, TheTableReadsTheRowsItShowsByPlaceInTheOrderItsSort
             byPlace << table->lineItemForRowAtIndexPath(ORVCLayoutRowIndexPath{0, quint64(row)});
         EXPECT_FALSE(table->isSectionLoaded(0));
         EXPECT_EQ(report.page->tableSource()->sectionRows(0)->pagesRead(), 2) << "the section's two pages";
+        ASSERT_GE(byPlace.size(), 1) << "the rows of the section";
         const auto last = byPlace.last();
         EXPECT_EQ(table->indexPathForRowOfLineItem(last), ORVCLayoutOptionalIndexPath(ORVCLayoutRowIndexPath{0, quint64(count - 1)}));
 
@@ -285,7 +286,7 @@ TEST(TransactionReportTests, OfTwoQuickRefreshesOnlyTheSecondRunsSectionsAreShow
     report.page->refreshDataForReportRootConfiguration(report.definition({report.book.checkingID}));
     report.page->refreshDataForReportRootConfiguration(report.definition({report.book.savingsID}));
     ASSERT_TRUE(report.publishedTimes(2));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(transactionReportTestsNames(report.page->lineItemContainers()), QStringLiteral("savings (2)"));
     EXPECT_EQ(report.published, 2) << "the replaced run published nothing";
     EXPECT_EQ(report.page->totalDeposits().amount, dec("200"));
@@ -334,7 +335,7 @@ TEST(TransactionReportTests, AnEditCommittedThroughTheTableRecomputesAndAFailedO
     EXPECT_FALSE(*failed);
     ASSERT_EQ(presenter->errors.size(), 1) << "the failed commit is shown";
     EXPECT_FALSE(presenter->errors.first().trimmed().isEmpty()) << "with its reason";
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(report.published, 2);
     EXPECT_FALSE(report.page->needsRefreshData());
 

@@ -710,6 +710,7 @@ TEST(CalendarPageTests, ADaysOverflowRowListsItsTransactionsInAPopover)
                                        calendarPageDay(6, 12, 9 + index), QStringLiteral("Shop %1").arg(index + 1));
         calendar.fixture.book.perform([&] { ids << line->uniqueID(); });
     }
+    ASSERT_EQ(ids.size(), 5);
     ASSERT_TRUE(calendar.fixture.book.save());
     ASSERT_TRUE(calendar.show());
     ORVCalendarView* view = calendar.page->calendarView();
@@ -931,6 +932,7 @@ TEST(CalendarReminderTests, AReminderPostedMeanwhileIsNotPostedTwice)
     ASSERT_TRUE(inspector);
     const int row = ReminderCalendar::rowOf(inspector, QStringLiteral("Rent"));
     // Another window posts it first.
+    ASSERT_GE(row, 0);
     ASSERT_EQ(ORVCalendarReminderActions::post({nullptr, calendar.window.get()}, *inspector->transactionSummaries().at(row)).outcome,
               ORVCalendarReminderActions::Outcome::Done);
     const int daysBefore = calendar.days;
@@ -961,7 +963,7 @@ TEST(CalendarReminderTests, AReminderThatYieldsNoTransactionBeepsAndReportsNothi
     inspector->printCheck(0);
     EXPECT_EQ(beeps.count, 2);
     EXPECT_TRUE(gone->canTakeAction());
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(calendar.page->reminderInspector(), inspector) << "nothing reported, so the popover stays";
     EXPECT_TRUE(calendar.stored(QStringLiteral("Gone")).isEmpty());
 }

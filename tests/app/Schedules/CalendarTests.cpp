@@ -170,6 +170,7 @@ TEST(CalendarViewTests, CellsShareTheGridInWholePointsWithOnePointGaps)
         EXPECT_EQ(cells.at(column).width(), 100);
     view->resize(703, 332);
     const QList<QRectF> narrower = view->calendarDayRects();
+    ASSERT_EQ(narrower.size(), 35);
     for (int column = 0; column < 7; ++column)
         EXPECT_EQ(narrower.at(column).width(), column < 4 ? 100 : 99);
     // Smaller than its gaps: nothing below zero.
@@ -234,6 +235,7 @@ TEST(CalendarViewTests, RowsAreSplitBetweenRemindersAndTheOthers)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.reminders << ", " << c.regular << (c.investment ? " with investments" : ""));
         const auto view = calendarTestsView(2026, 6, QSize(706, 32 + 5 * 103));
+        ASSERT_EQ(view->calendarDayRects().size(), 35);
         ASSERT_EQ(view->calendarDayRects().first().height(), 102);
         ASSERT_EQ(view->numberOfTransactionSummariesPerDay(), 3);
         const auto summaries = calendarTestsDayOf(day, c.reminders, c.regular);

@@ -126,6 +126,8 @@ struct ProgramWindowCalendar {
         const QUrl package = apptest::writeProgramPackage(shell.folder.path(), QStringLiteral("Reminders.tallora"), fill, &error);
         if (package.isEmpty() || !shell.controller().openDocumentWithContentsOfURL(package, true, &error))
             return false;
+        if (shell.controller().documents().size() != 1)
+            return false;
         document = shell.controller().documents().first();
         auto* main = dynamic_cast<ORVDocumentMainViewController*>(AppHarness::mainWindowController(document)->documentView());
         if (!main)

@@ -52,7 +52,7 @@ TEST_F(RemindersAssistantFaultsTests, AFailedDeletionAtDoneIsShownAndNothingIsSt
         return false;
     });
     ASSERT_TRUE(click(QStringLiteral("Done")));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !harness.presenter->alerts.isEmpty(); }));
     EXPECT_EQ(harness.presenter->alerts, QStringList{QStringLiteral("The reminder could not be removed.")});
     EXPECT_FALSE(result.has_value()) << "the assistant stays on its screen";
     EXPECT_TRUE(confirmStep());
@@ -75,7 +75,7 @@ TEST_F(RemindersAssistantFaultsTests, AFailedCommitAtDoneIsShownInWordsAndTheScr
         apptest::StoreRefusal refusal(document, QStringLiteral("The disk is full."));
         ASSERT_TRUE(refusal.planted());
         ASSERT_TRUE(click(QStringLiteral("Done")));
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return !harness.presenter->alerts.isEmpty(); }));
         ASSERT_EQ(harness.presenter->alerts.size(), 1);
         EXPECT_TRUE(harness.presenter->alerts.first().contains(QStringLiteral("The disk is full.")))
             << harness.presenter->alerts.first().toStdString();
@@ -109,7 +109,7 @@ TEST_F(RemindersAssistantFaultsTests, ARowEditedInPlaceIsPostedAsEdited)
     ASSERT_TRUE(select({QStringLiteral("Rent 6/1/2026")}));
     const auto table = confirmStep()->lineItemPrimitive();
     ASSERT_TRUE(ORVTransactionEntryEditing::editSelectedTransaction(*table));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     const auto primitive = std::dynamic_pointer_cast<ORVTransactionEditorPrimitive>(table->tableController()->transactionEditorPrimitive());
     ORVTransactionEditorView* editor = primitive ? primitive->editorView() : nullptr;
     ASSERT_TRUE(editor);

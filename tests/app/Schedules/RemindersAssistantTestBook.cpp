@@ -309,7 +309,7 @@ bool RemindersBook::click(const QString& title)
 
 void RemindersBook::render(const QString& name)
 {
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     apptest::renderWidget(controller->window(), QStringLiteral("Schedules/reminders-") + name);
 }
 

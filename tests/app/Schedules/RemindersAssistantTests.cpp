@@ -240,7 +240,7 @@ TEST_F(RemindersAssistantTests, ReturnOnTheConfirmScreenDoesNotFinish)
     start();
     ASSERT_TRUE(select({QStringLiteral("Rent 6/1/2026")}));
     QTest::keyClick(controller->window(), Qt::Key_Return);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_FALSE(result.has_value());
     EXPECT_TRUE(confirmStep());
     EXPECT_TRUE(storedReminderTransactions().isEmpty());

@@ -81,7 +81,7 @@ TEST_F(RemindersFetchTests, CancellingWhileTheOperationRunsLeavesNoProvisionalTr
     ASSERT_TRUE(running);
     running->waitUntilFinished();
     ASSERT_TRUE(apptest::processEventsUntil([&] { return result.has_value(); }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_NE(result, 2) << "cancelled, not finished";
     EXPECT_FALSE(confirmStep()) << "no transition to the confirm screen";
     EXPECT_EQ(remindersFetchProvisionalCount(*this), 0);
@@ -192,7 +192,7 @@ TEST_F(RemindersFetchTests, AssistantClosedBetweenBatchesTakesBackWhatWasInserte
     });
     start(false);
     ASSERT_TRUE(apptest::processEventsUntil([&] { return result.has_value(); }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_LT(batches, 5) << "no batch went in after the assistant closed";
     EXPECT_FALSE(confirmStep());
     EXPECT_EQ(remindersFetchProvisionalCount(*this), 0);
@@ -257,11 +257,12 @@ TEST_F(RemindersSessionDataTests, SectionsArePickedByDueDateAndReadInOrder)
             << "made in the order Later, Upcoming, Overdue; read in priority order";
 
         // Posted: out of the clean-up list and its section; skipped: out of its section only.
+        ASSERT_EQ(added.size(), 4);
         data.processPostedLineItem(added.at(1));
         data.processSkippedLineItem(added.at(2));
         EXPECT_FALSE(data.cleanupLineItems().contains(added.at(1)));
         EXPECT_TRUE(data.cleanupLineItems().contains(added.at(2)));
-        EXPECT_EQ(data.lineItemContainers().size(), 3) << "emptied sections stay";
+        ASSERT_EQ(data.lineItemContainers().size(), 3) << "emptied sections stay";
         EXPECT_TRUE(data.lineItemContainers().at(0)->lineItems().isEmpty());
         EXPECT_TRUE(data.lineItemContainers().at(1)->lineItems().isEmpty());
         EXPECT_FALSE(data.scheduledEventForLineItem(checking->insertNewTransactionOfType(nullptr, now, std::nullopt, nullptr)).has_value())

@@ -174,7 +174,7 @@ protected:
         ASSERT_TRUE(select({row}));
         const auto table = confirmStep()->lineItemPrimitive();
         ASSERT_TRUE(ORVTransactionEntryEditing::editSelectedTransaction(*table));
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
         const auto primitive =
             std::dynamic_pointer_cast<ORVTransactionEditorPrimitive>(table->tableController()->transactionEditorPrimitive());
         ORVTransactionEditorView* editor = primitive ? primitive->editorView() : nullptr;

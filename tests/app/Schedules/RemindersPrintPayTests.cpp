@@ -241,6 +241,10 @@ TEST_F(RemindersPrintPayTests, PayingOnlinePostsExactlyTheRemindersWithAPendingP
     ORVConfirmRemindersStep::setPaymentSessionMaker([&](ORVDocument* paying, const ORVLineItemTableLineItems& lineItems) {
         EXPECT_EQ(paying, &document);
         payment = ORVMAssistantSession::create(states, screens);
+        if (lineItems.isEmpty()) {
+            ADD_FAILURE() << "no line items handed to the payment assistant";
+            return payment;
+        }
         // The payment assistant scheduled a payment for the first line item only.
         payment->data().insert(ORVConfirmRemindersStep::pendingPaymentIdsForLineItemsKey,
                                QVariantMap{{lineItems.first()->uniqueID(), QStringLiteral("payment-1")}});

@@ -259,6 +259,7 @@ TEST_F(ScheduleAssistantStepsTests, ScheduledIncomeIsADepositAndItsAmountIsStore
     button(QStringLiteral("Done"))->click();
     ASSERT_TRUE(apptest::processEventsUntil([&] { return endCode != -1; }));
     committed = true;
+    ASSERT_GE(set->transactionTemplate()->orderedLineItems().size(), 1) << "the bill's line";
     EXPECT_EQ(set->transactionTemplate()->orderedLineItems().first()->transactionAmount(), dec("-100"));
 }
 
@@ -269,11 +270,11 @@ TEST_F(ScheduleAssistantStepsTests, AnAmountThatReadsAsNoNumberKeepsTheStepAndTh
     ORVScheduledTemplateDetailView* view = detail()->detailView();
     view->amountField()->setText(QStringLiteral("12 apples"));
     button(QStringLiteral("Done With This Bill"))->click();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(endCode, -1);
     EXPECT_TRUE(detail());
     view->scheduleOptionsButton()->click();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return beeps == 1; }));
     EXPECT_EQ(beeps, 1);
     EXPECT_TRUE(detail()) << "still on the detail step";
 }
@@ -383,6 +384,7 @@ TEST_F(ScheduleAssistantStepsTests, TheSplitButtonLeadsToTheLinesAndBackShowsThe
     ASSERT_EQ(lines->table()->rowCount(), 3);
     // 25 typed as a debit on the last line, and an empty line added that goes on leaving.
     lines->table()->item(2, ORVTemplateLineItemsView::DebitColumn)->setText(QStringLiteral("25"));
+    ASSERT_GE(set->transactionTemplate()->orderedLineItems().size(), 3) << "the line typed in";
     EXPECT_EQ(set->transactionTemplate()->orderedLineItems().at(2)->transactionAmount(), dec("-25"));
     lines->addButton()->click();
     EXPECT_EQ(lines->table()->rowCount(), 4);
@@ -417,6 +419,7 @@ TEST_F(ScheduleAssistantStepsTests, TheCategoryCellOfALineTakesTheCategoryItsTex
         field->clear();
         QTest::keyClicks(field, QString::fromUtf8(entry.typed));
         cell->setModelData(field, table->model(), first);
+        ASSERT_GE(set->transactionTemplate()->orderedLineItems().size(), 1) << "the line whose account is typed";
         const auto account = set->transactionTemplate()->orderedLineItems().first()->account();
         EXPECT_EQ(account ? account->name() : QString(), entry.stored);
         EXPECT_EQ(table->item(0, ORVTemplateLineItemsView::CategoryColumn)->text(), entry.stored);

@@ -192,7 +192,11 @@ TEST_F(ScheduleSetPresenterTests, AFailedRemovalLeavesTheOldPatternWhole)
     checkOut({{month, 1, local(2026, 4, 1)}, {month, 1, local(2026, 4, 15)}});
     const QList<ScheduleShape> before = shapes();
     ORVScheduleSetPresenter::ScheduleRef refused;
-    book.perform([&] { refused = presenter->orderedSchedules().at(1); });
+    book.perform([&] {
+        ASSERT_EQ(presenter->orderedSchedules().size(), 2);
+        refused = presenter->orderedSchedules().at(1);
+    });
+    ASSERT_TRUE(refused);
     ORVScheduleSetPresenter::setScheduleRemovalHook(
         [refused](ORVCAccountingScheduleSet& scheduleSet, const ORVScheduleSetPresenter::ScheduleRef& schedule, orv::Error* error) {
             if (schedule == refused)
@@ -426,6 +430,7 @@ TEST_F(ScheduleSetPresenterTests, TheLineItemsViewShowsCreditsAndDebits)
         EXPECT_EQ(table->item(1, ORVTemplateLineItemsView::DebitColumn)->text(), QStringLiteral("25.00"));
         EXPECT_EQ(table->item(1, ORVTemplateLineItemsView::CreditColumn)->text(), QString());
         table->item(1, ORVTemplateLineItemsView::DebitColumn)->setText(QStringLiteral("30"));
+        ASSERT_EQ(set->transactionTemplate()->orderedLineItems().size(), 2);
         EXPECT_EQ(set->transactionTemplate()->orderedLineItems().at(1)->transactionAmount(), std::optional(templatetest::dec("-30")));
         view.reload();
         EXPECT_FALSE(apptest::renderWidget(&view, QStringLiteral("Schedules/scheduled-line-items-debit")).picture.isEmpty());

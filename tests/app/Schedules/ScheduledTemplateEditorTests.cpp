@@ -137,7 +137,7 @@ public:
     {
         if (popover)
             popover->finishViewAnimation();
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
         apptest::renderWidget(&host, QStringLiteral("Schedules/schedules-popover-") + name);
     }
     // The recurring transaction of the template in the caller's context: its first unprocessed
@@ -311,6 +311,7 @@ TEST_F(ScheduledTemplateEditorTests, TheEffectiveDatesNameTheLastPostOrTheNextVe
         orv::Error error;
         const auto later = versions.checkoutSchedules(rent->recurringTransaction(), local(2027, 1, 1), &error);
         ASSERT_TRUE(later) << error.debugDescription().toStdString();
+        ASSERT_GE(later->orderedSchedules().size(), 1) << "Rent's schedule";
         ASSERT_TRUE(later->orderedSchedules().first()->setRepeatMultiplier(2, &error));
         ASSERT_TRUE(versions.commitSchedules(later, &error)) << error.debugDescription().toStdString();
     });

@@ -134,7 +134,7 @@ struct TemplateEditorFixture {
         window.show();
         window.activateWindow();
         (void)QTest::qWaitForWindowActive(&window);
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
     }
     QWidget* focused() { return QApplication::focusWidget(); }
 };
@@ -178,6 +178,7 @@ TEST(TemplateEditorViewTests, SplitRowsFollowTheTemplateEditorWithABlankRowAtThe
     EXPECT_TRUE(grocer.rowView(3)->deleteButton()->isHidden());
 
     // [A, B, Tip, placeholder]: emptying the row before the placeholder takes its place.
+    ASSERT_EQ(grocer.rows().size(), 4);
     const auto tip = grocer.rows()[2];
     grocer.typeMemo(2, QString());
     ASSERT_EQ(grocer.rows().size(), 3);
@@ -207,7 +208,7 @@ TEST(TemplateEditorViewTests, DeletingARowMovesTheFocusOnlyWhenTheRowHeldIt)
     ASSERT_EQ(grocer.rows().size(), 4);
     const auto third = grocer.rowView(2);
     grocer.rowView(1)->memoField()->setFocus();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return grocer.focused() == grocer.rowView(1)->memoField(); }));
     ASSERT_EQ(grocer.focused(), grocer.rowView(1)->memoField());
     grocer.view()->deleteLineItemTemplateEditorView(grocer.rowView(1));
     ASSERT_EQ(grocer.rows().size(), 3);
@@ -216,7 +217,7 @@ TEST(TemplateEditorViewTests, DeletingARowMovesTheFocusOnlyWhenTheRowHeldIt)
 
     // Without the focus in it, deleting a row moves no focus.
     grocer.view()->transactionTemplateTitleField()->setFocus();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return grocer.focused() == grocer.view()->transactionTemplateTitleField(); }));
     grocer.view()->deleteLineItemTemplateEditorView(grocer.rowView(0));
     EXPECT_EQ(grocer.focused(), grocer.view()->transactionTemplateTitleField());
 }
@@ -241,6 +242,7 @@ TEST(TemplateEditorViewTests, CommittingStripsEmptyRowsButKeepsTheFirstSplit)
         SCOPED_TRACE("the only split, empty, is kept with a zero amount");
         TemplateEditorFixture coffee(QStringLiteral("Coffee"));
         ASSERT_TRUE(coffee.edited);
+        ASSERT_EQ(coffee.edited->orderedLineItems().size(), 1);
         const auto line = coffee.edited->orderedLineItems().first();
         ASSERT_TRUE(line->setAccount(nullptr));
         ASSERT_TRUE(line->setTransactionAmount(std::nullopt));
@@ -267,7 +269,9 @@ TEST(TemplateEditorViewTests, ARowHasAValueWithAMemoACategoryOrAnAmount)
 {
     TemplateEditorFixture grocer(QStringLiteral("Grocer"));
     ASSERT_TRUE(grocer.edited);
+    ASSERT_GE(grocer.rows().size(), 1) << "the placeholder last";
     const auto row = grocer.rows().last(); // the placeholder
+    ASSERT_GE(grocer.edited->orderedLineItems().size(), 1) << "the groceries split first";
     const auto groceries = grocer.child->accountBaseForId(grocer.edited->orderedLineItems().first()->accountID());
     ASSERT_TRUE(groceries);
     struct Case {
@@ -289,6 +293,7 @@ TEST(TemplateEditorViewTests, ARowHasAValueWithAMemoACategoryOrAnAmount)
         EXPECT_EQ(ORVTransactionTemplateEditorPresenter::rowHasValue(row), one.value);
     }
     // Choosing the category the split already has changes nothing.
+    ASSERT_GE(grocer.rows().size(), 1) << "the first split";
     const auto first = grocer.rows().first();
     const auto before = first->lineItemTemplateEditor()->lineItem()->account();
     grocer.presenter()->setAccount(first, grocer.child->accountBaseForId(before->uniqueId()));

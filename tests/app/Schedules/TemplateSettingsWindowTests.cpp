@@ -90,7 +90,7 @@ struct TemplateSettingsWindow {
         for (int pass = 0; pass < 2; ++pass) {
             page->layoutRootView()->setNeedsPrimitiveLayout();
             page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-            QCoreApplication::processEvents();
+            ASSERT_TRUE(apptest::waitForPostedEvents());
         }
     }
     QStringList shown()

@@ -185,7 +185,7 @@ struct TemplateEditingWindow {
         for (int pass = 0; pass < 2; ++pass) {
             page->layoutRootView()->setNeedsPrimitiveLayout();
             page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-            QCoreApplication::processEvents();
+            ASSERT_TRUE(apptest::waitForPostedEvents());
         }
     }
     void showList(const QString& action)

@@ -121,7 +121,7 @@ struct TableView {
         for (int pass = 0; pass < 2; ++pass) {
             rootView->setNeedsPrimitiveLayout();
             rootView->updatePrimitiveLayoutIfNeeded();
-            QCoreApplication::processEvents();
+            ASSERT_TRUE(apptest::waitForPostedEvents());
         }
     }
     QWidget window;
@@ -474,7 +474,7 @@ TEST_F(TransactionTemplateTableTests, ThePageSelectsWhatItsItemAsksForAndASwitch
     EXPECT_EQ(settings.page->findInSelectionTitle(), QStringLiteral("Find in \"Scheduled Transactions\""));
     const qint64 refreshes = settings.page->refreshCount();
     ASSERT_TRUE(settings.send(ORVSchedulesActions::showScheduledTransactionTemplates));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(settings.page->refreshCount(), refreshes) << "the list shown already";
     EXPECT_EQ(settings.selected(), QStringList{QStringLiteral("Rent")});
 }

@@ -188,16 +188,16 @@ struct SearchPageEditing : RegisterTableDriving<SearchPageEditing> {
     ~SearchPageEditing()
     {
         // An edit's end is handed back on the next turn: let it land while the page is alive.
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         ORVLineItemTablePrimitiveController::setEditEntryPoint({});
     }
     ORVLineItemTablePrimitive& table() { return *search.page->resultsTablePrimitive(); }
     void layout()
     {
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
         search.quiet();
         search.page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
     }
     quint64 rowOfFirstLineItem()
     {

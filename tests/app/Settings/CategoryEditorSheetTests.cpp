@@ -201,6 +201,7 @@ TEST(CategoryEditorSheet, TheParentMenuLeavesOutTheEditedSubtreeAndFilteredCateg
     ORVCategoryEditorSheet* sheet = controller.categoryEditorWindow();
     ASSERT_NE(sheet, nullptr);
     const QStringList ids = fixture.parentMenuIds(sheet);
+    ASSERT_GE(ids.size(), 1) << "None first, then the parents";
     EXPECT_EQ(ids.first(), QString()) << "None comes first";
     EXPECT_TRUE(ids.contains(fixture.food->uniqueId()));
     EXPECT_TRUE(ids.contains(fixture.coffee->uniqueId())) << "a filtered parent keeps its other children";
@@ -309,7 +310,7 @@ TEST(CategoryEditorSheet, ASecondSheetFromOneControllerOffersTheFirstCreatedCate
     controller.categoryEditorWindow()->saveButton()->click();
     ASSERT_NE(first.category, nullptr);
     EXPECT_TRUE(first.flag);
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
 
     Answer second;
     controller.presentEditorForCategoryWithName(QStringLiteral("Toys"), fixture.book.context, &fixture.window, second.completion());

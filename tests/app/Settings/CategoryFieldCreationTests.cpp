@@ -2,6 +2,7 @@
 // not exist offers the category sheet on the editor's window; confirmed, the new category fills
 // the field and becomes the split's category; cancelled, the field keeps the typed text.
 #include "Settings/Controllers/ORVCategoryEditorSheet.h"
+#include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 #include "app/TransactionEntry/RegisterTestBook.h"
@@ -39,7 +40,7 @@ struct CategoryCreationHost {
         editor->refreshFields();
         editor->setGeometry(20, 20, 800, editor->sizeHint().height());
         window.show();
-        QApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
     }
     ~CategoryCreationHost()
     {
@@ -64,7 +65,7 @@ struct CategoryCreationHost {
         field->selectAll();
         QTest::keyClicks(field, text);
         QTest::keyClick(field, Qt::Key_Tab);
-        QApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
     }
 
     registertest::Book book;
@@ -89,7 +90,7 @@ TEST(CategoryFieldCreation, ANewFullNameTypedInTheEditorCreatesTheCategoryAndFil
     apptest::renderWidget(sheet, QStringLiteral("Settings/category-sheet-from-transaction-editor"));
 
     sheet->saveButton()->click();
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     const auto hotels = ORVCAccountingCategory::categoryForFullName(QStringLiteral("Travel:Hotels"), *host.book.moc());
     ASSERT_NE(hotels, nullptr);
     EXPECT_TRUE(hotels->expense());
@@ -105,7 +106,7 @@ TEST(CategoryFieldCreation, ACancelledSheetLeavesTheFieldWithItsText)
     ORVCategoryEditorSheet* sheet = host.shownSheet();
     ASSERT_NE(sheet, nullptr);
     sheet->reject();
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(host.editor->categoryField()->text(), QStringLiteral("Pets"));
     EXPECT_EQ(ORVCAccountingCategory::categoryForFullName(QStringLiteral("Pets"), *host.book.moc()), nullptr);
     EXPECT_EQ(host.presenter.splitCategoryText(0), host.book.groceries->fullName()) << "the split keeps its category";

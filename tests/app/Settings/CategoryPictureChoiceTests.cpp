@@ -10,6 +10,7 @@
 #include "Settings/Public/ORVCategoryEditorController.h"
 #include "Settings/Views/ORVCategoryImageView.h"
 #include "Shell/Public/ORVCategoryImageStore.h"
+#include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 #include "app/TransactionEntry/RegisterTestBook.h"
@@ -232,7 +233,7 @@ TEST_F(CategoryPictureChoiceTests, ADroppedPictureGoesWithCancelAndStaysWithConf
         ASSERT_TRUE(sheet->imageWell()->readFiles(pictureFile(QStringLiteral("red.png"), Qt::red).get()));
         EXPECT_EQ(storedIDs().size(), before.size() + 1) << "a dropped picture is kept in the document at once";
         sheet->reject();
-        QApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
         EXPECT_EQ(storedIDs(), before) << "cancelling takes it away again";
         EXPECT_EQ(dining->imageID(), QString());
     }
@@ -242,7 +243,7 @@ TEST_F(CategoryPictureChoiceTests, ADroppedPictureGoesWithCancelAndStaysWithConf
     ASSERT_TRUE(sheet->imageWell()->readFiles(pictureFile(QStringLiteral("orange.png"), QColor(255, 160, 0)).get()));
     apptest::renderWidget(sheet, QStringLiteral("Settings/category-sheet-dropped-picture"));
     sheet->saveButton()->click();
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return applied; }));
     EXPECT_TRUE(applied);
     const QStringList after = storedIDs();
     ASSERT_EQ(after.size(), before.size() + 1);
@@ -279,7 +280,7 @@ TEST_F(CategoryPictureChoiceTests, AClearedPictureGoesOnConfirmOnlyWhenNobodyEls
         if (c.chooseAgain)
             choice->browserSelection()->select(choice->index(rowOf(*choice, c.picture)), QItemSelectionModel::ClearAndSelect);
         sheet->saveButton()->click();
-        QApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
         EXPECT_EQ(!storedIDs().contains(c.picture), c.deleted) << c.what;
         EXPECT_EQ(c.edited->imageID(), c.chooseAgain ? c.picture : QString()) << c.what;
     }
@@ -302,7 +303,7 @@ TEST_F(CategoryPictureChoiceTests, ClearingShowsTheGenericPictureAndDeselectingM
     EXPECT_TRUE(choice.categoryImage().isNull());
     EXPECT_TRUE(selectedIDs(choice).isEmpty());
     EXPECT_EQ(choice.categoryImagesToDeleteOnConfirm(), QSet<QString>{QStringLiteral("user-green")});
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return choice.categoryImage() == ORVCategoryPictures::genericCategoryImage(); }));
     EXPECT_EQ(choice.categoryImage(), ORVCategoryPictures::genericCategoryImage());
     EXPECT_TRUE(selectedIDs(choice).isEmpty());
     EXPECT_EQ(choice.categoryImagesToDeleteOnConfirm(), QSet<QString>{QStringLiteral("user-green")})
@@ -320,7 +321,7 @@ TEST_F(CategoryPictureChoiceTests, AFailedApplyDeletesNoClearedPicture)
     // A name its parent already has: the apply fails.
     sheet->nameField()->setText(QStringLiteral("Cafe"));
     sheet->saveButton()->click();
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !presenter->errors.isEmpty(); }));
     EXPECT_EQ(presenter->errors.size(), 1);
     EXPECT_TRUE(storedIDs().contains(QStringLiteral("user-green"))) << "the picture the category still names is there";
     EXPECT_EQ(coffee->imageID(), QStringLiteral("user-green"));

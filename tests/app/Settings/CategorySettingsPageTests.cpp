@@ -68,7 +68,7 @@ struct CategorySettingsWindow : settingspagetest::Window<ORVCategorySettingsView
     double firstColumnWidth() const
     {
         auto row = std::dynamic_pointer_cast<ORVCLayoutRowPrimitive>(page->tablePrimitive()->templatePrimitive());
-        return row && row->columnGroup() ? row->columnGroup()->columns().first()->width() : -1;
+        return row && row->columnGroup() && !row->columnGroup()->columns().isEmpty() ? row->columnGroup()->columns().first()->width() : -1;
     }
     // The category sheet the page opened, once it is shown.
     ORVCategoryEditorSheet* sheet()
@@ -94,6 +94,7 @@ TEST(CategorySettingsPageTests, ListsEveryCategoryIndentedUnderItsParentWithItsP
               (QStringList{QStringLiteral("Food"), QStringLiteral("  Dining"), QStringLiteral("    Coffee"), QStringLiteral("Salary"),
                            QStringLiteral("Travel")}));
     EXPECT_EQ(shown.firstColumnWidth(), 80) << "two levels below the top: 2 × 20 + 40";
+    ASSERT_GE(shown.rowOf(QStringLiteral("Coffee")), 0);
     EXPECT_EQ(shown.page->orderedCategories().at(shown.rowOf(QStringLiteral("Coffee")))->indentationSize(), QSizeF(40, 0));
     for (const auto& row : shown.page->orderedCategories())
         EXPECT_FALSE(row->image().isNull()) << "every row has a picture, its own or its parent's or the generic one";
@@ -161,7 +162,7 @@ TEST(CategorySettingsPageTests, TwoSelectedRowsOfferMergeAndDeleteButNoEditing)
     ASSERT_TRUE(table);
     EXPECT_TRUE(table->handleDoubleClick());
     EXPECT_TRUE(table->handleReturnKey());
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_FALSE(shown.page->categoryEditor() && shown.page->categoryEditor()->categoryEditorWindow()) << "no sheet for two rows";
 }
 
@@ -289,7 +290,7 @@ TEST(CategorySettingsPageTests, MergingKeepsTheTopmostSelectedCategoryAndACancel
     };
     QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(apptest::processEventsUntil([&] { return !shown.presenter->asked.isEmpty(); }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_TRUE(shown.presenter->errors.isEmpty()) << "a declined confirmation shows nothing";
     shown.presenter->inspect = {};
 

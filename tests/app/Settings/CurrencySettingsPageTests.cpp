@@ -138,6 +138,7 @@ TEST(CurrencySettingsPageTests, ThreeCurrenciesShowTheirRateLinesAndTheDisplayCu
     EXPECT_EQ(shown.selectedCodes(), QStringList{QStringLiteral("EUR")}) << "the first row is selected when the page opens";
     EXPECT_EQ(shown.page->ownerValueForKey(QStringLiteral("rowHeight")).toDouble(), 77);
     EXPECT_TRUE(shown.page->ownerValueForKey(QStringLiteral("supportsExchangeRates")).toBool());
+    ASSERT_EQ(shown.page->orderedCurrencies().size(), 3);
     EXPECT_TRUE(shown.page->orderedCurrencies().at(2)->isDisplayCurrency());
     ASSERT_TRUE(shown.popup());
     EXPECT_EQ(shown.popup()->valueIndex(), 2) << "the popup shows the display currency";
@@ -163,6 +164,7 @@ TEST(CurrencySettingsPageTests, OneCurrencyHasNoRateLines)
     CurrencySettingsWindow shown({QStringLiteral("USD")});
     ASSERT_TRUE(shown.page);
     ASSERT_EQ(shown.codes(), QStringList{QStringLiteral("USD")});
+    ASSERT_EQ(shown.page->orderedCurrencies().size(), 1);
     EXPECT_TRUE(shown.page->orderedCurrencies().first()->exchangeRates().isEmpty());
     EXPECT_FALSE(shown.page->ownerValueForKey(QStringLiteral("supportsExchangeRates")).toBool());
     EXPECT_EQ(shown.page->ownerValueForKey(QStringLiteral("rowHeight")).toDouble(), 47);
@@ -180,7 +182,8 @@ TEST(CurrencySettingsPageTests, ThePopupSetsTheDocumentsDisplayCurrency)
     ASSERT_TRUE(widget);
     widget->setCurrentIndex(int(shown.rowOf(QStringLiteral("EUR"))));
     emit widget->activated(widget->currentIndex());
-    ASSERT_TRUE(shown.until([&] { return shown.page->orderedCurrencies().at(0)->isDisplayCurrency(); }));
+    ASSERT_TRUE(shown.until(
+        [&] { return !shown.page->orderedCurrencies().isEmpty() && shown.page->orderedCurrencies().at(0)->isDisplayCurrency(); }));
     EXPECT_EQ(shown.document->displayCurrencyID(), shown.idOf(QStringLiteral("EUR")));
     EXPECT_FALSE(shown.page->presenter().mainContext()->hasChanges()) << "stored and committed";
     EXPECT_EQ(shown.popup()->valueIndex(), 0);
@@ -211,12 +214,12 @@ TEST(CurrencySettingsPageTests, TheCommandsFollowTheSelection)
     auto* table = dynamic_cast<ORVMLayoutTablePrimitive*>(shown.page->tablePrimitive().get());
     ASSERT_TRUE(table);
     EXPECT_TRUE(table->handleReturnKey());
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_FALSE(shown.page->currencyEditor()) << "no sheet for two rows";
     // Every row selected: the command does nothing and asks nothing.
     shown.page->selectRows({0, 1, 2});
     shown.page->deleteSelectedCurrencies();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_TRUE(shown.presenter->asked.isEmpty());
     EXPECT_EQ(shown.codes().size(), 3);
 }
@@ -254,7 +257,7 @@ TEST(CurrencySettingsPageTests, AddingACurrencySelectsItAndDownloadsItsRates)
     ASSERT_TRUE(euro);
     EXPECT_EQ(euro->name(), QStringLiteral("Euro Area Euro")) << "trimmed";
     EXPECT_FALSE(shown.page->presenter().mainContext()->hasChanges());
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(shown.rates->rateRequests.size(), requests);
 }
 

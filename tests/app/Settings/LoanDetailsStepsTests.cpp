@@ -427,7 +427,7 @@ TEST_F(LoanDetailsStepsTests, TheShippedAssistantRunsThroughItsScreensAndStoresT
             shown << step->screenIdentifier();
             if (auto* terms = dynamic_cast<ORVLoanTermsStep*>(step))
                 terms->setSelectedFrequencyIndex(run.frequency);
-            QCoreApplication::processEvents();
+            EXPECT_TRUE(apptest::waitForPostedEvents());
             if (step->screenIdentifier() == u"advanced-terms")
                 apptest::renderWidget(assistant.window(), QStringLiteral("Settings/loan-details-advanced-terms"));
             QPushButton* next = nullptr;
@@ -739,7 +739,7 @@ TEST_F(LoanDetailsStepsTests, TheValuesTypedOnTheScreensAreStoredWithTheLoan)
             if (::testing::Test::HasFatalFailure())
                 return;
         }
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         apptest::renderWidget(assistant.window(), QStringLiteral("Settings/loan-details-") + identifier);
         QPushButton* next = nullptr;
         for (QPushButton* button : assistant.window()->findChildren<QPushButton*>())
@@ -902,11 +902,11 @@ TEST_F(LoanDetailsStepsTests, EachTermsFieldTakesTheKeysTypedIntoIt)
     const QString dateBefore = date->text();
     const auto typeAfterClick = [](ORVMLayoutTextField* into, const QString& text) {
         QTest::mouseClick(into, Qt::LeftButton, {}, into->rect().center());
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         into->selectAll();
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClicks(focus ? focus : into, text);
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         return focus;
     };
     EXPECT_EQ(typeAfterClick(rate, QStringLiteral("4.5")), rate);
@@ -985,7 +985,7 @@ TEST_F(LoanDetailsStepsTests, TheFeesEditedInTheCategoryScreensTableAreStoredWit
     ASSERT_TRUE(typeInTable(table, QStringLiteral("$7.25")));
     expected[0].amount = orv::Decimal::fromString(u"7.25");
     EXPECT_EQ(run.editor->fees(), expected);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     apptest::renderWidget(window, QStringLiteral("Settings/loan-details-category-fees"));
     apptest::expectTabRoundsWithin(window);
     EXPECT_TRUE(alerts.presenter->alerts.isEmpty()) << alerts.presenter->alerts.join(u'\n').toStdString();

@@ -177,7 +177,7 @@ struct Window {
         for (int pass = 0; pass < 2; ++pass) {
             page->layoutRootView()->setNeedsPrimitiveLayout();
             page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-            QCoreApplication::processEvents();
+            ASSERT_TRUE(apptest::waitForPostedEvents());
         }
     }
     // Runs the refresh a change asked for, and what the page does once it is over (the selection

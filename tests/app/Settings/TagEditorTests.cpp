@@ -2,6 +2,7 @@
 // other capitals is taken; another tag's name, differing only in case or punctuation, is refused
 // in an alert), Save off while the name is blank, and cancelling.
 #include "Settings/Controllers/ORVTagEditorWindowController.h"
+#include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 #include "app/TransactionEntry/RegisterTestBook.h"
@@ -135,13 +136,13 @@ TEST_F(TagEditorTests, RenamingIsCheckedAgainstTheOtherTags)
         EXPECT_EQ(editor.nameField()->text(), c.tag);
         typeName(editor, c.typed);
         editor.saveButton()->click();
-        QApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
         EXPECT_EQ(presenter->errors.size(), c.refused ? 1 : 0) << c.what;
         EXPECT_EQ(tagNames(), c.names) << c.what;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->isVisible() && top->inherits("QMessageBox"))
                 top->close();
-        QApplication::processEvents();
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return calls == 1; }));
         EXPECT_EQ(calls, 1) << c.what;
         EXPECT_FALSE(answeredInserted) << c.what;
     }

@@ -148,7 +148,7 @@ TEST(TagSettingsPageTests, DeletingSelectsTheRowAtThePlaceAndTwoRowsOpenNoEditor
     auto* table = dynamic_cast<ORVMLayoutTablePrimitive*>(shown.page->tablePrimitive().get());
     ASSERT_TRUE(table);
     EXPECT_TRUE(table->handleDoubleClick());
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_FALSE(shown.page->tagEditor()) << "no sheet for two rows";
     EXPECT_FALSE(shown.page->barButtonItems().value(ORVTagSettingsEditBarButtonItemKey)->view()->isEnabled());
     EXPECT_TRUE(shown.page->barButtonItems().value(ORVTagSettingsDeleteBarButtonItemKey)->view()->isEnabled());

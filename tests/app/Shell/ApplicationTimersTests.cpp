@@ -230,6 +230,7 @@ TEST_F(ApplicationTimersTests, AnApplicationModalDialogHoldsAFiringBackAndASheet
     EXPECT_EQ(fired.count(), 1) << "held while the application-modal dialog runs";
     modal.hide();
     ASSERT_TRUE(fired.waitFor(2));
+    ASSERT_EQ(calls.size(), 2);
     EXPECT_EQ(calls.last(), at(QStringLiteral("first"), 2800));
 }
 

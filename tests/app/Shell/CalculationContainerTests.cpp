@@ -46,7 +46,7 @@ TEST(CalculationContainerTests, WithoutAnEnvironmentNothingIsMarkedAndAdditionsC
     EXPECT_TRUE(told) << "the completion comes at once, on the caller's thread";
     EXPECT_FALSE(finished);
     EXPECT_FALSE(operation->ran);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(controller.refreshes, 0);
 }
 
@@ -73,7 +73,7 @@ TEST(CalculationContainerTests, TwoMarksBeforeTheQueueDrainsGiveOneRefresh)
     EXPECT_TRUE(frame.top->needsRefreshData());
     busy->open();
     ASSERT_TRUE(processEventsUntil([&] { return frame.top->refreshes > 0 && frame.queueDrained(); }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(frame.top->refreshes, 1);
     EXPECT_FALSE(frame.top->needsRefreshData());
     EXPECT_EQ(frame.child->refreshes, 0) << "children were not included";

@@ -238,6 +238,7 @@ TEST(ChildWindowTests, ShowsTheItemAndIsTitledAfterItAndTheDocument)
     EXPECT_EQ(window->windowTitle(), QStringLiteral(" - Doc"));
 
     // A pane's "open in new window" reaches the document through the workspace.
+    ASSERT_GE(workspace->panes().size(), 1) << "the pane that opens the window";
     workspace->panes().first()->openChildWindow();
     EXPECT_EQ(ChildWindowTestsChildren(document).size(), 2);
     EXPECT_TRUE(AppHarness::mainWindowController(document)->window()->isVisible());

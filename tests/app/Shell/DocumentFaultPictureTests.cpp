@@ -119,6 +119,7 @@ TEST(DocumentFaultPictureTests, SavingAlerts)
     ASSERT_FALSE(url.isEmpty());
     orv::Error error;
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(url, true, &error));
+    ASSERT_EQ(shell.controller().documents().size(), 1);
     ORVDocument* document = shell.controller().documents().first();
 
     // Another instance saved meanwhile: the question over the document's window.

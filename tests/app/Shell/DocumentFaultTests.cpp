@@ -267,6 +267,7 @@ TEST(DocumentFaultTests, AnotherProgramsSaveIsNeverOverwrittenWithoutAsking)
         ASSERT_FALSE(url.isEmpty());
         orv::Error error;
         ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(url, true, &error));
+        ASSERT_EQ(shell.controller().documents().size(), 1);
         ORVDocument* document = shell.controller().documents().first();
         EXPECT_FALSE(AppHarness::validate(document, ORVShellActions::saveDocument)) << "Save is off for an unchanged document";
 
@@ -325,6 +326,7 @@ TEST(DocumentFaultTests, ARevertWhileTheSidebarWaitsToRefreshShowsTheSavedDocume
     ASSERT_FALSE(url.isEmpty());
     orv::Error error;
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(url, true, &error));
+    ASSERT_EQ(shell.controller().documents().size(), 1);
     ORVDocument* document = shell.controller().documents().first();
     auto* controller = AppHarness::mainWindowController(document);
     ASSERT_TRUE(controller);
@@ -438,6 +440,7 @@ TEST(DocumentFaultTests, ABusyDatabaseIsInUseAndADamagedOneIsDamaged)
     }
     orv::Error error;
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(url, true, &error)) << "the file was intact all along";
+    ASSERT_EQ(shell.controller().documents().size(), 1);
     ASSERT_TRUE(AppHarness::send(shell.controller().documents().first(), ORVShellActions::performClose));
     ASSERT_TRUE(processEventsUntil([&] { return shell.controller().documents().isEmpty(); }));
 
@@ -461,6 +464,7 @@ TEST(DocumentFaultTests, SaveAsOfAReadOnlyDocumentMakesAWritableDocument)
     ASSERT_EQ(QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("a-w"), url.toLocalFile()}), 0);
     orv::Error error;
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(url, true, &error));
+    ASSERT_EQ(shell.controller().documents().size(), 1);
     ORVDocument* document = shell.controller().documents().first();
     ASSERT_TRUE(document->isReadOnly());
     const QUrl copy = shell.packageURL(QStringLiteral("Mine"));
@@ -562,7 +566,7 @@ TEST(DocumentFaultTests, ADocumentThatFailsAtLaunchShowsItsAlertAlone)
     EXPECT_EQ(presenter->errors.size(), 2);
     EXPECT_EQ(presenter->documentsAtAlert, (QList<qsizetype>{0, 0})) << "no window opens over the alerts";
     EXPECT_EQ(shell.delegate.launchFailures().size(), 2);
-    EXPECT_EQ(shell.controller().documents().size(), 1) << "once they are answered an untitled document opens";
+    ASSERT_EQ(shell.controller().documents().size(), 1) << "once they are answered an untitled document opens";
     EXPECT_TRUE(shell.controller().documents().first()->fileURL().isEmpty());
 }
 

@@ -117,6 +117,7 @@ TEST(DocumentLockTests, ASecondCopyUnderAnotherHomeIsToldAndOpensReadOnly)
     EXPECT_TRUE(after->isThisProcess()) << "the read-only copy leaves the lock to the copy that holds it";
 
     // Closing releases it.
+    ASSERT_EQ(shell.controller().documents().size(), 1);
     shell.controller().documents().first()->close();
     EXPECT_FALSE(QFile::exists(ORVDocumentPackageLock::lockPath(package)));
 }
@@ -145,6 +146,7 @@ TEST(DocumentLockTests, ALockLeftByAKilledCopyIsTakenOver)
     orv::Error error;
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(package, true, &error)) << error.debugDescription().toStdString();
     EXPECT_TRUE(shell.presenter->alerts.isEmpty()) << shell.presenter->alerts.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(shell.controller().documents().size(), 1);
     ORVDocument* document = shell.controller().documents().first();
     EXPECT_FALSE(document->isReadOnly());
     const auto taken = documentLockOwnerOf(package);
@@ -211,6 +213,7 @@ TEST(DocumentLockTests, NoCopyOfThePackageCarriesTheLockAndASaveKeepsIt)
     ASSERT_FALSE(package.isEmpty());
     orv::Error error;
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(package, true, &error));
+    ASSERT_EQ(shell.controller().documents().size(), 1);
     ORVDocument* document = shell.controller().documents().first();
     ASSERT_TRUE(addAccounts(*document, {QStringLiteral("Mine")}, &error));
     ASSERT_TRUE(processEventsUntil([&] { return document->isDocumentEdited(); }));

@@ -497,6 +497,7 @@ TEST_F(DocumentRefreshTests, TheMakersTakeTheirSettingsFromTheDefaults)
     auto document = makeDocument(Everything);
 
     ASSERT_TRUE(document->refresher().makeNewDirectAccessImportOperationWithAccountIDs(std::nullopt));
+    ASSERT_GE(factory->directAccessRequests.size(), 1) << "the request just made last";
     const ORVDirectAccessImportRequest directAccess = factory->directAccessRequests.last();
     EXPECT_EQ(directAccess.itemIDs, QSet<qint64>{70});
     EXPECT_EQ(directAccess.itemAccountIDs, QSet<qint64>{7});
@@ -509,6 +510,7 @@ TEST_F(DocumentRefreshTests, TheMakersTakeTheirSettingsFromTheDefaults)
     EXPECT_EQ(directAccess.delegate, document.get());
 
     ASSERT_TRUE(document->refresher().makeNewOFXImportOperationWithAccountIDs(std::nullopt));
+    ASSERT_GE(factory->ofxRequests.size(), 1) << "the request just made last";
     const ORVOFXImportRequest ofx = factory->ofxRequests.last();
     EXPECT_EQ(ofx.primaryAccountIDs, QStringList{DocumentRefreshTestsOFXAccount});
     EXPECT_TRUE(ofx.autoMatchTransfers);
@@ -518,14 +520,17 @@ TEST_F(DocumentRefreshTests, TheMakersTakeTheirSettingsFromTheDefaults)
     EXPECT_EQ(ofx.delegate, document->credentials().ofxChallengeResolver());
 
     ASSERT_TRUE(document->refresher().makeNewCurrencyExchangeUpdateOperationWithCurrencyIDs(std::nullopt));
+    ASSERT_GE(factory->rateRequests.size(), 1) << "the request just made last";
     EXPECT_EQ(factory->rateRequests.last().serviceURL, QUrl(QStringLiteral("https://quotes.example.test/")));
     EXPECT_EQ(factory->rateRequests.last().currencyIDs.size(), 2);
     ASSERT_TRUE(document->refresher().makeNewSecurityPriceUpdateOperationWithSecurityIDs(QStringList{QStringLiteral("S1")},
                                                                                          ORVSHistoricalPriceUpdateNone));
+    ASSERT_GE(factory->priceRequests.size(), 1) << "the request just made last";
     EXPECT_EQ(factory->priceRequests.last().marketPriceSecurityIDs, QSet<QString>{QStringLiteral("S1")});
     EXPECT_TRUE(factory->priceRequests.last().historicalPriceSecurityIDs.isEmpty()) << "no history without a behaviour";
     for (const bool check : {true, false}) {
         ASSERT_TRUE(document->refresher().makeNewSyncOperationWithServerCheck(check));
+        ASSERT_GE(factory->syncRequests.size(), 1) << "the request just made last";
         EXPECT_EQ(factory->syncRequests.last().syncDocumentID, DocumentRefreshTestsSyncedDocument);
         EXPECT_EQ(factory->syncRequests.last().syncServiceURL, QUrl(QStringLiteral("https://sync.example.test/")));
         EXPECT_EQ(factory->syncRequests.last().onlySyncIfLocalChanged, !check);

@@ -359,6 +359,7 @@ TEST_F(DocumentServicesTests, MigratingIntoAnUntitledDocumentProposesTheOlderNam
     {
         auto coordinator = orv::PersistentStoreCoordinator::create(oldModel);
         ASSERT_TRUE(coordinator->addPersistentStore(QStringLiteral("SQLite"), {}, oldStore, {}));
+        ASSERT_EQ(coordinator->persistentStores().size(), 1);
         ASSERT_TRUE(coordinator->removePersistentStore(coordinator->persistentStores().first()));
     }
 

@@ -79,7 +79,7 @@ TEST(DocumentStatusTests, ACancellationNeitherRecordsNorClears)
     EXPECT_EQ(fixture.status->statusErrorForDomain(ORVDocumentStatusDomain::cloudSync)->error(), failure);
     EXPECT_FALSE(fixture.status->statusErrorForDomain(ORVDocumentStatusDomain::directAccess));
     ASSERT_TRUE(processEventsUntil([&] { return fixture.notices.size() >= 1; }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(fixture.notices.size(), 1) << "only the recorded error is announced";
 }
 
@@ -128,7 +128,7 @@ TEST(DocumentStatusTests, NoticesComeLaterOnTheMainThreadAndClearingAnEmptyDomai
     worker.join();
     fixture.status->clearAllStatusErrors();
     ASSERT_TRUE(processEventsUntil([&] { return fixture.notices.size() >= 4; }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     ASSERT_EQ(fixture.notices.size(), 4);
     EXPECT_EQ(fixture.notices[0].domain, std::optional<quint32>(4));
     EXPECT_EQ(fixture.notices[1].domain, std::optional<quint32>(3));

@@ -127,6 +127,7 @@ TEST(DocumentWindowTests, QuitClosesEveryDocumentAndACancelKeepsRunning)
     const QUrl titled = makePackage(shell.folder.path(), QStringLiteral("Titled"), {QStringLiteral("Cash")});
     ASSERT_FALSE(titled.isEmpty());
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(titled, true, &error));
+    ASSERT_GE(shell.controller().documents().size(), 1) << "the titled document first";
     ORVDocument* first = shell.controller().documents().first();
     ORVDocument* untitled = shell.controller().openUntitledDocumentAndDisplay(true, &error);
     ASSERT_TRUE(untitled);
@@ -161,6 +162,7 @@ TEST(DocumentWindowTests, ReadOnlyPackageOpensReadOnlyAndSaveFailsWithTheStoreEr
     ASSERT_TRUE(documentWindowTestsSetMode(url.toLocalFile(), QStringLiteral("555")));
     orv::Error error;
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(url, true, &error)) << error.localizedDescription().toStdString();
+    ASSERT_EQ(shell.controller().documents().size(), 1);
     ORVDocument* document = shell.controller().documents().first();
     EXPECT_TRUE(document->isReadOnly());
     EXPECT_EQ(AppHarness::listedAccounts(document), QStringList{QStringLiteral("Old Checking")});
@@ -193,6 +195,7 @@ TEST(DocumentWindowTests, PackageWithoutAttributeListShowsItsAccounts)
     ASSERT_TRUE(QFile::remove(ORVCAccountingDataStore::dataStoreAttributesURLForPackageAtURL(url).toLocalFile()));
     orv::Error error;
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(url, true, &error)) << error.localizedDescription().toStdString();
+    ASSERT_EQ(shell.controller().documents().size(), 1);
     ORVDocument* document = shell.controller().documents().first();
     EXPECT_TRUE(document->accountingEngine());
     EXPECT_FALSE(document->requiresPasscode());
@@ -373,6 +376,7 @@ TEST(DocumentWindowTests, EditedTitledDocumentIsAutosavedInPlaceAfterTheDelay)
     ASSERT_FALSE(url.isEmpty());
     orv::Error error;
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(url, true, &error));
+    ASSERT_EQ(shell.controller().documents().size(), 1);
     ORVDocument* document = shell.controller().documents().first();
     QList<bool> marks; // the modified mark as it changes: set by the edit, cleared by the autosave
     QObject::connect(document, &ORVDocument::changeCountChanged, document, [&marks](bool edited) { marks << edited; });

@@ -193,6 +193,7 @@ TEST(InstanceTests, AnImportFileGoesToTheFrontDocumentsImport)
     const QUrl budget = makePackage(shell.folder.path(), QStringLiteral("Budget"), {QStringLiteral("Cash")});
     orv::Error error;
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(budget, true, &error));
+    ASSERT_EQ(shell.controller().documents().size(), 1);
     ORVDocumentMainWindowController* window = AppHarness::mainWindowController(shell.controller().documents().first());
     ASSERT_TRUE(window);
     QVariantList importedFiles;

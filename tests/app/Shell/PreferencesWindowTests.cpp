@@ -85,6 +85,7 @@ TEST_F(PreferencesWindowTests, TheWindowOpensOnGeneralWithThreeExclusivePanes)
     EXPECT_EQ(identifiers,
               (QStringList{QStringLiteral("General Preferences Toolbar Item"), QStringLiteral("Appearance Preferences Toolbar Item"),
                            QStringLiteral("Advanced Preferences Toolbar Item")}));
+    ASSERT_GE(items.size(), 3) << "the items of the three panes";
     EXPECT_TRUE(items.at(0)->isChecked());
     items.at(1)->trigger();
     EXPECT_EQ(controller->currentView(), controller->displayView());

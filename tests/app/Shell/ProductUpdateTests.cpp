@@ -440,7 +440,7 @@ TEST(ProductUpdateTests, PicturesOfUpToDateAndUnreachable)
             return box != nullptr;
         }));
         EXPECT_EQ(box->text(), c.message);
-        EXPECT_EQ(box->buttons().size(), 1);
+        ASSERT_EQ(box->buttons().size(), 1);
         EXPECT_FALSE(renderWidget(box, QString::fromUtf8(c.picture)).picture.isEmpty());
         box->buttons().first()->click();
         EXPECT_TRUE(processEventsUntil([&] { return !box->isVisible(); }));

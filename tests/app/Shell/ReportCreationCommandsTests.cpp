@@ -256,6 +256,8 @@ TEST(ReportCreationCommandsTests, TheDebugMenuOfADevelopmentWindowSavesAReport)
     // The report commands, a separator, then the diagnostics.
     ASSERT_EQ(debug->actions().size(),
               ORVReportCreationCommands::commands().size() + 1 + ORVDocumentMainWindowController::diagnosticCommands().size());
+    ASSERT_GE(ORVDocumentMainWindowController::diagnosticCommands().size(), 1) << "the diagnostics last";
+    ASSERT_GE(ORVReportCreationCommands::commands().size(), 1) << "the report commands first";
     EXPECT_EQ(debug->actions().last()->text(), ORVDocumentMainWindowController::diagnosticCommands().last().second);
     EXPECT_EQ(debug->actions().first()->text(), ORVReportCreationCommands::commands().first().title);
     ASSERT_FALSE(document->displayCurrencyID().isEmpty());

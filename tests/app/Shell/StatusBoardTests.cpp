@@ -136,6 +136,7 @@ TEST(StatusBoardTests, ShowingAMessageMarksItReadAndLoadsItsPage)
 
     board->tableView()->setCurrentRow(1);
     EXPECT_TRUE(blank->hasBeenRead());
+    ASSERT_GE(page->loads.size(), 1) << "the pages loaded, the blank one last";
     EXPECT_EQ(page->loads.last(), QUrl(QStringLiteral("about:blank"))) << "no content: a blank page";
     board->dismissWindow();
     EXPECT_EQ(board->window()->result(), 1);

@@ -225,6 +225,7 @@ TEST_F(TransactionDeletionTests, FromThisAccountRemovesTheRowOnly)
                                          all.completion());
     ASSERT_TRUE(all.wait());
     ASSERT_TRUE(all.error.isNull());
+    ASSERT_GE(titles.size(), 1) << "the progress titles, the deletion's last";
     EXPECT_EQ(titles.last(), QStringLiteral("Deleting Transactions..."));
     EXPECT_EQ(transactionCount(), before - 1);
     EXPECT_TRUE(lineItemID(SampleBook::rent, QStringLiteral("January rent")).isEmpty());
@@ -298,8 +299,7 @@ TEST_F(TransactionDeletionTests, DeclinedSheetChangesNothingAndAnswersNothing)
                                          outcome.completion());
     ASSERT_EQ(presenter->asked.size(), 1);
     // The run, had one started, would answer on a later turn of the event loop.
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents(2));
     EXPECT_FALSE(outcome.called);
     EXPECT_EQ(transactionCount(), before);
 }

@@ -285,6 +285,7 @@ TEST_F(WebBrowserTests, NewWindowsAreRefusedAndPageAlertsAsked)
     emit page()->newWindowRefused(QUrl(QStringLiteral("https://bank.example/popup")));
     EXPECT_EQ(presenter->alerts, QStringList{QStringLiteral("Cannot make new browser window")});
     page()->showPageAlert(QStringLiteral("Your session ends in 2 minutes"));
+    ASSERT_EQ(presenter->alerts.size(), 2);
     EXPECT_EQ(presenter->alerts.last(), QStringLiteral("Javascript"));
     presenter->alertAnswers = {NSAlertFirstButtonReturn, NSAlertSecondButtonReturn};
     EXPECT_TRUE(page()->askPageConfirmation(QStringLiteral("Leave this page?")));

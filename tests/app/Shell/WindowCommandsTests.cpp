@@ -484,6 +484,7 @@ TEST(WindowCommandsTests, ANewAccountIsSavedAndRevealedOnlyWhenItsAssistantRanTo
         shown.collapseList();
         ASSERT_TRUE(AppHarness::send(shown.document, ORVShellActions::createNewAccount));
         ASSERT_EQ(shown.completions.size(), 1);
+        ASSERT_EQ(shown.sessions.size(), 1);
         const QString accountID = orvSessionCreatedAccounts(*shown.sessions.first()).value(0);
         ASSERT_FALSE(accountID.isEmpty());
         shown.completions.first()(endCode);
@@ -514,6 +515,7 @@ TEST(WindowCommandsTests, ANewBudgetIsKeptAndRevealedOnlyWhenItsAssistantRanToIt
         shown.collapseList();
         ASSERT_TRUE(AppHarness::send(shown.document, ORVShellActions::createNewBudget));
         ASSERT_EQ(shown.completions.size(), 1);
+        ASSERT_EQ(shown.requests.size(), 1);
         const QString budgetID = shown.requests.first().arguments.value(QStringLiteral("budgetID")).toString();
         shown.completions.first()(endCode);
         // A cancelled assistant commits nothing: the budget goes with its context.
@@ -630,6 +632,7 @@ TEST(WindowCommandsTests, AnAssistantsFinishTheStoreRefusesIsShownWithTheStoresR
     const QString shownBefore = shown.shownIdentifier();
     ASSERT_TRUE(AppHarness::send(shown.document, ORVShellActions::createNewAccount));
     ASSERT_EQ(shown.completions.size(), 1);
+    ASSERT_EQ(shown.sessions.size(), 1);
     const QString accountID = orvSessionCreatedAccounts(*shown.sessions.first()).value(0);
     ASSERT_FALSE(accountID.isEmpty());
     {
@@ -784,7 +787,7 @@ TEST(WindowCommandsTests, TheBudgetAssistantsSheetClosesOnItsFirstStepAndStaysWh
     shown.shell.presenter->alertAnswers = {NSAlertSecondButtonReturn};
     assistant->attemptCancel(nullptr);
     EXPECT_EQ(shown.shell.presenter->alerts, QStringList{QStringLiteral("Are you sure you want to close the budget assistant?")});
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     ASSERT_TRUE(assistant) << "I'm Not Done keeps the assistant";
     EXPECT_TRUE(assistant->window()->isVisible());
     shown.shell.presenter->alertAnswers = {NSAlertFirstButtonReturn};
@@ -934,7 +937,7 @@ TEST(WindowCommandsTests, TheSyncItemFollowsTheBindingWithItsLastSyncLine)
     EXPECT_FALSE(lineBelow()->isEnabled());
     // Validated again, the one line stays.
     (void)ORVMActionRouter::validateAction(ORVShellActions::editSyncSettings, sync, shown.window);
-    EXPECT_EQ(menu.actions().size(), 3);
+    ASSERT_EQ(menu.actions().size(), 3);
     EXPECT_EQ(menu.actions().last(), after);
 
     const orv::Date now = orv::Date::now();

@@ -63,6 +63,7 @@ TEST(FeaturePresenterFactoryTests, EveryTypeOfTheFifteenHandlersIsRegistered)
         else
             EXPECT_TRUE(qobject_cast<ORVDisplayableItemPlaceholderViewController*>(page.get())) << type.toStdString();
     }
+    ASSERT_GE(ORVReportPresenterFactory::registeredTypes().size(), 2) << "the first and the last read";
     EXPECT_EQ(ORVReportPresenterFactory::registeredTypes().first(),
               QStringLiteral("com.orvworks.tallora.displayable.report.accounting.CategorySpendingReport"));
     EXPECT_EQ(ORVReportPresenterFactory::registeredTypes().last(), ORVDisplayableItemReportGroupType);

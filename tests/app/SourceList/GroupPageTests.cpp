@@ -268,10 +268,10 @@ struct GroupPageWindow {
     bool settle(int before)
     {
         const bool done = processEventsUntil([&] { return refreshed > before && window->pendingOperations() == 0; });
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         if (page->layoutRootView())
             page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         return done;
     }
     QStringList column(int column) const
@@ -433,9 +433,9 @@ TEST(GroupPageTests, ThePageAtTwoWidthsFitsItsText)
     ASSERT_TRUE(processEventsUntil([&] { return !open.column(1).value(1).isEmpty(); }));
     for (const int width : {420, 900}) {
         open.window->window()->resize(width, 480);
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
         open.page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
         ORVDocumentGroupMembersView* list = open.page->membersView();
         ASSERT_TRUE(list);
         EXPECT_GE(list->height(), list->contentHeight() - 1) << "every row shows at width " << width;
@@ -451,6 +451,7 @@ TEST(GroupPageTests, SelectingAGroupRowInTheWindowShowsItsPageAndReturnOpensAMem
     const QUrl package = apptest::SourceListBook::makePackage(shell.folder.path(), QStringLiteral("Book"));
     orv::Error error;
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(package, true, &error)) << error.localizedDescription().toStdString();
+    ASSERT_EQ(shell.controller().documents().size(), 1);
     ORVDocument* document = shell.controller().documents().first();
     auto* windowController = apptest::AppHarness::mainWindowController(document);
     auto* main = dynamic_cast<ORVDocumentMainViewController*>(windowController->documentView());
@@ -461,9 +462,10 @@ TEST(GroupPageTests, SelectingAGroupRowInTheWindowShowsItsPageAndReturnOpensAMem
     const auto find = [&](const QString& title) { return apptest::findRowTitled(sidebar->model(), title); };
     ASSERT_TRUE(processEventsUntil([&] { return find(apptest::SourceListBook::household).isValid(); }));
 
-    const auto shownPage = [&] {
-        return dynamic_cast<ORVDocumentGroupViewController*>(
-            main->contentViewController()->panes().first()->selectedDisplayableItemViewController());
+    const auto shownPage = [&]() -> ORVDocumentGroupViewController* {
+        const auto panes = main->contentViewController()->panes();
+        return panes.isEmpty() ? nullptr
+                               : dynamic_cast<ORVDocumentGroupViewController*>(panes.first()->selectedDisplayableItemViewController());
     };
     const auto shownNames = [&] {
         QStringList names;

@@ -2,6 +2,7 @@
 // owner attachment, malformed layouts and printing.
 #include "SourceList/Public/ORVLayoutViewController.h"
 
+#include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
@@ -97,7 +98,7 @@ TEST(LayoutViewControllerTests, TheLayoutIsParsedOnceAndShownInAVerticallyScroll
     area->resize(420, 160);
     area->show();
     page.layoutRootView()->updatePrimitiveLayoutIfNeeded();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_GE(page.layoutRootView()->width(), area->viewport()->width());
     EXPECT_GE(page.layoutRootView()->height(), area->viewport()->height());
     EXPECT_FALSE(apptest::renderWidget(area, QStringLiteral("SourceList/layout-fixture-page")).picture.isEmpty());

@@ -84,7 +84,11 @@ protected:
         main->view()->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main->view()));
     }
-    ORVDisplayableItemPresenterContainerViewController* pane() const { return main->contentViewController()->panes().first(); }
+    ORVDisplayableItemPresenterContainerViewController* pane() const
+    {
+        const auto panes = main->contentViewController()->panes();
+        return panes.isEmpty() ? nullptr : panes.first();
+    }
 };
 
 TEST_F(MainViewControllerTests, RowsShowInTheWorkspaceAndASelectionIsReusedForTheSameRows)
@@ -162,7 +166,7 @@ TEST_F(MainViewControllerTests, CollapsedSidebarShowsTheWorkspacesSourceListButt
 {
     show();
     main->showDisplayableItem(item("checking"), true);
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_FALSE(main->isSidebarCollapsed());
     apptest::renderWidget(main->view(), QStringLiteral("SourceList/main-view-sidebar"));
     main->setSidebarCollapsed(true);
@@ -180,7 +184,7 @@ TEST_F(MainViewControllerTests, CollapsedSidebarShowsTheWorkspacesSourceListButt
     EXPECT_EQ(main->popoverSourceList(), first) << "a second click opens no second popover";
     first->updateSourceListItems(MainViewTestsTree()); // its own tree comes with the window's refresh
     first->setSelectedDisplayableItems({item("checking")});
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     apptest::renderWidget(main->view()->window(), QStringLiteral("SourceList/main-view-popover"));
 
     main->setSidebarCollapsed(false);
@@ -253,6 +257,7 @@ TEST(MainWindowPictureTests, TheBookWithTheSidebarOpenCollapsedAndInItsPopover)
     ASSERT_FALSE(package.isEmpty());
     orv::Error error;
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(package, true, &error)) << error.localizedDescription().toStdString();
+    ASSERT_EQ(shell.controller().documents().size(), 1);
     ORVDocument* document = shell.controller().documents().first();
     ORVDocumentMainWindowController* windowController = apptest::AppHarness::mainWindowController(document);
     auto* main = dynamic_cast<ORVDocumentMainViewController*>(windowController->documentView());
@@ -273,10 +278,11 @@ TEST(MainWindowPictureTests, TheBookWithTheSidebarOpenCollapsedAndInItsPopover)
         return found.isEmpty() ? QString() : found.first().data(ORVDocumentSourceListRowRoles::Value).toString();
     };
     ASSERT_TRUE(apptest::processEventsUntil([&] { return !walletValue(sidebar).isEmpty(); }));
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     apptest::renderWidget(window, QStringLiteral("SourceList/main-window-sidebar"));
 
     main->setSidebarCollapsed(true);
+    ASSERT_GE(main->contentViewController()->panes().size(), 1) << "the main pane first";
     ORVDisplayableItemPresenterContainerViewController* pane = main->contentViewController()->panes().first();
     ASSERT_TRUE(apptest::processEventsUntil([&] { return !pane->sourceListButton()->isHidden(); }));
     apptest::renderWidget(window, QStringLiteral("SourceList/main-window-collapsed"));
@@ -287,7 +293,7 @@ TEST(MainWindowPictureTests, TheBookWithTheSidebarOpenCollapsedAndInItsPopover)
         << "the popover's list builds its own tree";
     // Its values too, as a person sees them a moment later.
     ASSERT_TRUE(apptest::processEventsUntil([&] { return !walletValue(main->popoverSourceList()).isEmpty(); }));
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     apptest::renderWidget(window, QStringLiteral("SourceList/main-window-popover"));
     // With no room on the button's leading side the list opens beside the button, not over it.
     QWidget* button = pane->sourceListButton();

@@ -175,6 +175,7 @@ TEST_F(PresenterContainerTests, BarOverflowsLowestPriorityFirstWithSeparators)
         ORVDisplayableItemBarItem* report = page->addButton(page->trailing, QStringLiteral("Report"));
         report->setGroupMenuItems(true);
         ORVDisplayableItemBarItem* extra = page->addButton(page->trailing, QStringLiteral("Extra"));
+        ASSERT_GE(extra->menuItems().size(), 1) << "the page's own item first";
         extra->setMenuItems({extra->menuItems().first(), new QAction(QStringLiteral("Extra Details"), extra)});
         extra->setGroupMenuItems(true);
         page->addButton(page->trailing, QStringLiteral("Print"));
@@ -209,6 +210,7 @@ TEST_F(PresenterContainerTests, BarOverflowsLowestPriorityFirstWithSeparators)
 
     // A bar item turning hidden leaves bar and menu at once.
     auto* page = static_cast<workspacetest::Page*>(container.selectedDisplayableItemViewController());
+    ASSERT_GE(page->trailing.size(), 2) << "the second trailing item hidden";
     page->trailing.at(1)->setHidden(true);
     EXPECT_FALSE(bar->placedViews().contains(view->findChild<QWidget*>(QStringLiteral("Extra"))));
     menu.clear();
@@ -283,6 +285,7 @@ TEST_F(PresenterContainerTests, SourceListButtonJoinsTheBarLater)
     EXPECT_FALSE(container.controlStack()->placedViews().contains(container.sourceListButton())) << "rebuilt after the current event";
     ASSERT_TRUE(
         apptest::processEventsUntil([&] { return container.controlStack()->placedViews().contains(container.sourceListButton()); }));
+    ASSERT_GE(container.controlStack()->placedViews().size(), 1) << "the source list's button first";
     EXPECT_EQ(container.controlStack()->placedViews().first(), container.sourceListButton());
 }
 
@@ -321,7 +324,7 @@ TEST_F(ModalPresentationTests, ButtonsStandRightToLeftAndEndWithTheirTag)
     ASSERT_EQ(buttons.size(), 3);
     container.view()->show();
     container.view()->layout()->activate();
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     for (int index = 0; index < 3; ++index)
         EXPECT_EQ(ORVDisplayableItemPresenterContainerModalController::tagOfButton(buttons.at(index)), index + 1);
     EXPECT_GT(buttons.at(0)->x(), buttons.at(1)->x()) << "the first added stands at the right";
@@ -403,6 +406,7 @@ TEST_F(ModalPresentationTests, ARefusingPageBlocksTheButtons)
 {
     present();
     static_cast<workspacetest::Page*>(container.selectedDisplayableItemViewController())->refuseCommit = true;
+    ASSERT_GE(modal.buttons().size(), 1) << "the button pressed";
     modal.buttons().first()->click();
     EXPECT_FALSE(result.has_value());
     EXPECT_EQ(container.modalPresentationController(), &modal);

@@ -2,6 +2,7 @@
 #include "SourceList/Public/ORVDisplayableItemMultipleSelection.h"
 #include "SourceList/Views/ORVDraggingDestinationView.h"
 
+#include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 
 #include <QApplication>
@@ -83,7 +84,7 @@ TEST(MultipleSelectionTests, PageShowsTheTextItHadWhenMade)
     EXPECT_EQ(page->textField()->text(), QStringLiteral("3 items selected"));
     EXPECT_DOUBLE_EQ(page->textField()->font().pointSizeF(), 36);
     view->show();
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     const QPoint centre = page->textField()->geometry().center();
     EXPECT_NEAR(centre.x(), view->width() / 2, 2);
     EXPECT_NEAR(centre.y(), view->height() / 2, 2);

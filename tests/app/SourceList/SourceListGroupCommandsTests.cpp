@@ -312,7 +312,7 @@ TEST(SourceListGroupCommandsTests, ANewGroupTheStoreRefusesIsShownWithItsReason)
     ASSERT_EQ(open.presenter->errors.size(), 1) << "the failure is shown on the window";
     EXPECT_TRUE(open.presenter->errors.first().contains(QStringLiteral("the disk is full")))
         << open.presenter->errors.first().toStdString();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_FALSE(open.sidebar->isEditorPopoverVisible()) << "no editor for a group that was not saved";
     EXPECT_EQ(storedMembers(), before) << "nothing of it is stored";
 }

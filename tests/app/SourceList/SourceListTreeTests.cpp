@@ -161,6 +161,7 @@ TEST_F(SourceListTreeTests, TheBookMakesItsSectionsAndRows)
         EXPECT_TRUE(row->isLocked()) << row->title().toStdString();
         EXPECT_FALSE(row->canDeleteFromDocument());
     }
+    ASSERT_GE(sections[0]->children().size(), 1) << "the summary first";
     EXPECT_EQ(sections[0]->children()[0]->displayableItem(), ORVSummaryPresenterFactory::makeDisplayableItemForOverviewSummary());
 
     // An empty group is a row without children, and no leaf.
@@ -413,7 +414,7 @@ TEST_F(SourceListTreeTests, WithoutGroupsVisibleAccountsAreListedByNameAndNoSite
     QStringList titles;
     for (const auto& section : sections)
         titles.append(section->title());
-    EXPECT_EQ(titles.join(QLatin1Char('|')).toStdString(), "Overview|Accounts|Budgets|Reports");
+    ASSERT_EQ(titles.join(QLatin1Char('|')).toStdString(), "Overview|Accounts|Budgets|Reports");
     EXPECT_EQ(sourceListTreeOutline(sections[1]->children()).join(QLatin1Char('|')).toStdString(), "Alpha (4)|Zeta (4)");
     EXPECT_TRUE(sections[2]->children().empty());
     EXPECT_TRUE(sections[3]->children().empty());
@@ -494,6 +495,8 @@ TEST_F(SourceListTreeTests, TheFixupFilesWhatNoGroupHoldsOnce)
     EXPECT_FALSE(second.toBool()) << "nothing left to file";
     // The tree now lists the filed rows at the end of their sections, as before.
     const ORVDocumentSourceListNodes sections = build();
+    ASSERT_GE(sections.size(), 2) << "the accounts section second";
+    ASSERT_GE(sections[1]->children().size(), 1) << "the filed rows last";
     EXPECT_EQ(sections[1]->children().back()->title(), Book::walletCash);
 }
 
@@ -695,6 +698,7 @@ TEST_F(SourceListTreeTests, UnsavedEditsShowInTheNextBuild)
     });
     ASSERT_TRUE(context->hasChanges());
     const ORVDocumentSourceListNodes second = build(first);
+    ASSERT_GE(second.size(), 2) << "the accounts section second";
     const QStringList outline = sourceListTreeOutline({second[1]});
     const QStringList expected{
         "Accounts (1)",

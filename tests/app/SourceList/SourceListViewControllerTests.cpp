@@ -496,6 +496,7 @@ TEST(SourceListViewControllerTests, EditableRowsGetTheirEditorInAPopover)
     sidebar.show();
     ORVDocumentSourceListNodes tree = SourceListViewTestsTree();
     const ORVDisplayableItem editable(type, QStringLiteral("E-1"));
+    ASSERT_GE(tree.size(), 1) << "the overview section first";
     ORVDocumentSourceListNodes overview = tree.front()->children();
     overview.push_back(SourceListViewTestsNode(Kind::Overview, editable, QStringLiteral("Editable")));
     tree.front()->setChildren(overview);

@@ -156,6 +156,7 @@ TEST(WebItemBrowserTests, AWebsiteShowsInTheWindowAndItsStatementGoesToTheImport
         ASSERT_FALSE(package.isEmpty());
         orv::Error error;
         ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(package, true, &error)) << error.localizedDescription().toStdString();
+        ASSERT_EQ(shell.controller().documents().size(), 1);
         ORVDocument* document = shell.controller().documents().first();
         ORVDocumentMainWindowController* windowController = apptest::AppHarness::mainWindowController(document);
         QList<ORVDocumentWindowController::AssistantRequest> requests;
@@ -172,6 +173,7 @@ TEST(WebItemBrowserTests, AWebsiteShowsInTheWindowAndItsStatementGoesToTheImport
         const auto item = ORVWebItemPresenterFactory::makeDisplayableItemForURL(site, site);
         ASSERT_TRUE(item);
         main->showDisplayableItem(*item, true);
+        ASSERT_GE(main->contentViewController()->panes().size(), 1) << "the main pane first";
         ORVDisplayableItemPresenterContainerViewController* pane = main->contentViewController()->panes().first();
         ASSERT_TRUE(apptest::processEventsUntil(
             [&] { return dynamic_cast<ORVWebItemBrowserViewController*>(pane->selectedDisplayableItemViewController()) != nullptr; }));
@@ -202,7 +204,7 @@ TEST(WebItemBrowserTests, AWebsiteShowsInTheWindowAndItsStatementGoesToTheImport
                                         Qt::MatchExactly | Qt::MatchRecursive);
             return !found.isEmpty() && !found.first().data(ORVDocumentSourceListRowRoles::Value).toString().isEmpty();
         }));
-        QApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         apptest::renderWidget(windowController->window(), QStringLiteral("SourceList/main-window-website"));
 
         const QString path = page->download(11, QStringLiteral("statement.qfx"), "OFXHEADER:100");

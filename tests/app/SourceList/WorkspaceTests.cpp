@@ -42,7 +42,7 @@ protected:
     {
         workspace.view()->resize(width, 500);
         workspace.view()->show();
-        QApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
     }
     QStringList shownItems() const
     {
@@ -87,16 +87,16 @@ TEST_F(WorkspaceTests, SourceListChoiceWithAltShowsInTheMainPane)
     showWorkspace();
     Pane::setKeyboardModifiersSource([] { return Qt::KeyboardModifiers(Qt::AltModifier); });
     EXPECT_EQ(workspace.navigateForwardToDisplayableItem(item("A")), true);
-    EXPECT_EQ(shownItems(), (QStringList{"A"})) << "Alt with a source-list choice: still the main pane";
+    ASSERT_EQ(shownItems(), (QStringList{"A"})) << "Alt with a source-list choice: still the main pane";
 
     // A page link with Alt: a new pane, then the next pane reused.
     ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(workspace.panes().first()),
                                                                  item("B"));
-    EXPECT_EQ(shownItems(), (QStringList{"A", "B"}));
+    ASSERT_EQ(shownItems(), (QStringList{"A", "B"}));
     EXPECT_EQ(workspace.panes().first()->pages().size(), 1) << "the asking pane's history stays";
     ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(workspace.panes().first()),
                                                                  item("C"));
-    EXPECT_EQ(shownItems(), (QStringList{"A", "C"}));
+    ASSERT_EQ(shownItems(), (QStringList{"A", "C"}));
     EXPECT_EQ(workspace.panes().at(1)->pages().size(), 2);
 
     // No room and no next pane: the reference pane itself.
@@ -117,6 +117,7 @@ TEST_F(WorkspaceTests, MainPaneFollowsTheFocus)
     showWorkspace(1400);
     workspace.navigateForwardToDisplayableItem(item("A"));
     workspace.openWorkspaceForDisplayableItem(item("B"), item("A"));
+    ASSERT_EQ(workspace.panes().size(), 2);
     EXPECT_EQ(workspace.mainContentViewController(), workspace.panes().first()) << "nothing focused: the first";
     apptest::SignalCount changes(&workspace, &Workspace::selectedDisplayableItemChanged);
     focusInto(workspace.panes().at(1));
@@ -135,6 +136,7 @@ TEST_F(WorkspaceTests, MainPaneFollowsTheFocus)
 TEST_F(WorkspaceTests, OnlyPaneCannotClose)
 {
     showWorkspace();
+    ASSERT_EQ(workspace.panes().size(), 1);
     Pane* only = workspace.panes().first();
     EXPECT_FALSE(ORVDisplayableItemRequests::removePresenterFromContainer(ORVDisplayableItemRequests::chainFrom(only), only));
     EXPECT_EQ(workspace.panes().size(), 1);
@@ -156,6 +158,7 @@ TEST_F(WorkspaceTests, ClosingAPaneDuringAModalPresentationAsksFirst)
     showWorkspace();
     workspace.navigateForwardToDisplayableItem(item("A"));
     workspace.openWorkspaceForDisplayableItem(item("B"), item("A"));
+    ASSERT_EQ(workspace.panes().size(), 2);
     Pane* second = workspace.panes().at(1);
     ORVDisplayableItemPresenterContainerModalController modal;
     modal.addButtonWithTitle(QStringLiteral("Done"));
@@ -182,6 +185,7 @@ TEST_F(WorkspaceTests, SourceListButtonOnlyOnTheFirstPane)
     showWorkspace(2100);
     workspace.openWorkspaceForDisplayableItem(item("B"), {});
     workspace.setSupportsSourceListBarItem(true);
+    ASSERT_GE(workspace.panes().size(), 2) << "the two panes read";
     EXPECT_TRUE(workspace.panes().at(0)->supportsSourceListBarItem());
     EXPECT_FALSE(workspace.panes().at(1)->supportsSourceListBarItem());
     workspace.setSupportsSourceListBarItem(false);
@@ -201,6 +205,7 @@ TEST_F(WorkspaceTests, DropsOnGuttersAndInAPanesMiddle)
         const std::unique_ptr<QMimeData> data(item("x").makeMimeData());
         return workspace.dragViewDragFrameForDraggingInfo(nullptr, {point, data.get()}).value_or(QRect(-1, -1, 0, 0));
     };
+    ASSERT_GE(workspace.panes().size(), 1) << "the first pane";
     Pane* first = workspace.panes().first();
     const QRect area(first->contentView()->mapTo(workspace.view(), QPoint()), first->contentView()->size());
     const int height = workspace.view()->height();
@@ -213,13 +218,13 @@ TEST_F(WorkspaceTests, DropsOnGuttersAndInAPanesMiddle)
     EXPECT_TRUE(dropAt(area.center(), item("M")));
     EXPECT_EQ(shownItems(), (QStringList{"M"}));
     EXPECT_TRUE(dropAt(QPoint(area.x() + 5, area.center().y()), item("L")));
-    EXPECT_EQ(shownItems(), (QStringList{"L", "M"})) << "the left gutter of the first pane inserts at the far left";
-    QApplication::processEvents();
+    ASSERT_EQ(shownItems(), (QStringList{"L", "M"})) << "the left gutter of the first pane inserts at the far left";
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     Pane* left = workspace.panes().first();
     const QRect leftArea(left->contentView()->mapTo(workspace.view(), QPoint()), left->contentView()->size());
     EXPECT_TRUE(dropAt(QPoint(leftArea.right() - 3, leftArea.center().y()), item("R")));
-    EXPECT_EQ(shownItems(), (QStringList{"L", "R", "M"})) << "a right gutter inserts just after";
-    QApplication::processEvents();
+    ASSERT_EQ(shownItems(), (QStringList{"L", "R", "M"})) << "a right gutter inserts just after";
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     Pane* middle = workspace.panes().at(1);
     const QRect middleArea(middle->contentView()->mapTo(workspace.view(), QPoint()), middle->contentView()->size());
     const int divider = workspace.splitView()->handleWidth();
@@ -245,8 +250,9 @@ TEST_F(WorkspaceTests, SavedPanesComeBackWithTheirWidths)
                                   {QStringLiteral("size"), QStringLiteral("{%1, 480}").arg(width)}});
     workspace.orvRestoreUIStateProperties({{ORVDisplayableItemStatesKey, states}});
     EXPECT_EQ(shownItems(), (QStringList{"A", "B", "C"}));
+    ASSERT_GE(requiredWidths.size(), 1) << "the widths asked for, the last of the three panes";
     EXPECT_EQ(requiredWidths.last(), 3 * 682);
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(ORVMWindowState::positionOfDivider(workspace.splitView(), 0), 600);
     EXPECT_EQ(ORVMWindowState::positionOfDivider(workspace.splitView(), 1), 1300);
 
@@ -261,6 +267,7 @@ TEST_F(WorkspaceTests, SavedPanesComeBackWithTheirWidths)
               item("C"));
 
     // The same items again: panes and widths stay.
+    ASSERT_GE(workspace.panes().size(), 1) << "the first pane";
     Pane* firstPane = workspace.panes().first();
     workspace.orvRestoreUIStateProperties(encoded);
     EXPECT_EQ(workspace.panes().first(), firstPane);
@@ -293,7 +300,7 @@ TEST_F(WorkspaceTests, RestoreBeforeShowingBuildsEveryPane)
     for (const char* identifier : {"A", "B", "C", "D"})
         states.append(QVariantMap{{QStringLiteral("displayableItem"), item(QString::fromLatin1(identifier)).archivedData()}});
     workspace.orvRestoreUIStateProperties({{ORVDisplayableItemStatesKey, states}});
-    EXPECT_EQ(shownItems(), (QStringList{"A", "B", "C", "D"}));
+    ASSERT_EQ(shownItems(), (QStringList{"A", "B", "C", "D"}));
     EXPECT_TRUE(workspace.panes().at(3)->hasSiblings());
 }
 

@@ -124,7 +124,7 @@ struct IntervalReportWindow {
     }
     ~IntervalReportWindow()
     {
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         window.reset();
     }
     // The book's quarter with monthly intervals, or the configuration given, as an interval report.
@@ -464,7 +464,7 @@ TEST(CategoryIntervalSpendingReportPageTests, TheNameColumnStaysWhileTheTableScr
     auto* page = report.page;
     page->toggleSubAccountsOfRow(report.row(QStringLiteral("Home")), false);
     report.window->window()->resize(900, 300);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     auto* area = report.scrollArea();
     auto* floating = page->floatingRootView();
     ASSERT_TRUE(area && floating);
@@ -474,14 +474,14 @@ TEST(CategoryIntervalSpendingReportPageTests, TheNameColumnStaysWhileTheTableScr
     ASSERT_GT(area->horizontalScrollBar()->maximum(), 0);
     const QRect before = floating->geometry();
     area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(floating->geometry(), before);
     EXPECT_EQ(floating->height(), page->layoutRootView()->height()) << "as tall as the content";
 
     // Level with the table after a vertical scroll: the row's name and its cells share a top.
     ASSERT_GT(area->verticalScrollBar()->maximum(), 40);
     area->verticalScrollBar()->setValue(40);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     const auto levelOf = [&](const QString& name, const QString& cellText) {
         const auto names = IntervalReportWindow::buttons(floating, name);
         const auto cells = IntervalReportWindow::buttons(page->layoutRootView(), cellText);
@@ -530,6 +530,8 @@ TEST(CategoryIntervalSpendingReportPageTests, NamesAndCellsOpenTheCategoryDetail
     EXPECT_EQ(recorder.ids(1), recorder.ids(0));
 
     // A total cell: the report's own ranges and period index.
+    ASSERT_TRUE(report.row(QStringLiteral("Food")));
+    ASSERT_GE(report.row(QStringLiteral("Food"))->intervalSummaries().size(), 1) << "the total cell last";
     page->showTimePeriodDetails(report.row(QStringLiteral("Food"))->intervalSummaries().last());
     ASSERT_EQ(recorder.items.size(), 3);
     EXPECT_EQ(*recorder.spending(2)->reportDateRange(), *b.configuration(false)->reportDateRange());
@@ -679,12 +681,12 @@ TEST(CategoryIntervalSpendingReportPageTests, ASupersededOrCancelledRunChangesNo
     };
     // The replaced run's late calls reach nothing.
     deliver(shownRun, QStringLiteral("Late"), true);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(report.publishes, publishes);
     EXPECT_FALSE(report.row(QStringLiteral("Late")));
     // The current run cancelled after some calls: the shown table stays.
     deliver(page->currentRun(), QStringLiteral("Partial"), false);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(report.publishes, publishes);
     EXPECT_EQ(report.names(page->visibleExpenseAccounts()), QStringLiteral("Food, Home, Uncategorized Expense"));
     EXPECT_EQ(report.cells(page->totalNet()), QStringLiteral("940, 945, 930, 2815"));
@@ -697,7 +699,7 @@ TEST(CategoryIntervalSpendingReportPageTests, PictureWithHomeExpanded)
     ASSERT_TRUE(report.show(report.definition()));
     report.page->toggleSubAccountsOfRow(report.row(QStringLiteral("Home")), false);
     report.window->window()->resize(900, 640);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     ASSERT_TRUE(processEventsUntil(
         [&] { return !IntervalReportWindow::buttons(report.page->floatingRootView(), QStringLiteral("    Utilities")).isEmpty(); }));
     const auto picture = apptest::renderWidget(report.window->window(), QStringLiteral("SpendingReports/interval-home-expanded"));

@@ -124,7 +124,7 @@ struct DetailsWindow {
     ~DetailsWindow()
     {
         depot.reset();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         window.reset();
     }
     // The details report over the categories, with the book's sources, quarter and bars.
@@ -230,10 +230,10 @@ struct DetailsWindow {
     apptest::RenderedFiles picture(const QString& name, int scrollTo = 0, int width = 900) const
     {
         window->window()->resize(width, 860);
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         if (auto* area = window->window()->findChild<QScrollArea*>()) {
             area->verticalScrollBar()->setValue(scrollTo < 0 ? area->verticalScrollBar()->maximum() : scrollTo);
-            QCoreApplication::processEvents();
+            EXPECT_TRUE(apptest::waitForPostedEvents());
         }
         return apptest::renderWidget(window->window(), name);
     }
@@ -378,7 +378,7 @@ TEST(CategorySpendingDetailsReportPageTests, AComparisonOnlyPayeeIsListedOnlyWhi
     b.book(b.checking, b.groceries, "-15", noon(2025, 11, 1), QStringLiteral("Deli"));
     ASSERT_TRUE(b.save());
     ASSERT_TRUE(report.show(report.food(true)));
-    EXPECT_EQ(report.payees(report.page->allPayees()), QStringLiteral("Corner Market -100/2, Depot -50/1, Deli 0/0"));
+    ASSERT_EQ(report.payees(report.page->allPayees()), QStringLiteral("Corner Market -100/2, Depot -50/1, Deli 0/0"));
     const auto deli = report.page->allPayees().last();
     EXPECT_EQ(deli->comparisonAmount.amount, dec("-15"));
     EXPECT_EQ(deli->comparisonCount, 1u);
@@ -406,7 +406,7 @@ TEST(CategorySpendingDetailsReportPageTests, FivePayeesShowAllAndSixShowFiveUnti
     page->toggleAllPayees();
     EXPECT_EQ(page->visiblePayees().size(), 6);
     EXPECT_EQ(page->showMorePayeesTitle(), QStringLiteral("Show Less"));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     six.picture(QStringLiteral("SpendingReports/category-details-payees-expanded"), -1);
     // The choice stays across refreshes.
     ASSERT_TRUE(six.refresh(page->reportDefinition()));
@@ -543,7 +543,7 @@ TEST(CategorySpendingDetailsReportPageTests, TransactionsBySectionWithTheCompari
     b.perform([&] { b.moc()->deleteObject(report.depot->transaction()); });
     ASSERT_TRUE(b.save());
     report.depot.reset();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(report.sections(), (QStringList{"VISA: CORNER MARKET., Corner Market"}));
     const QStringList rows = report.exported("transactionData");
     EXPECT_EQ(rows.size(), 3) << rows.join(QLatin1Char('\n')).toStdString();
@@ -595,6 +595,7 @@ TEST(CategorySpendingDetailsReportPageTests, TheTableReadsTheRowsItShowsByPlaceI
             byPlace << table->lineItemForRowAtIndexPath(ORVCLayoutRowIndexPath{0, quint64(row)});
         EXPECT_FALSE(table->isSectionLoaded(0));
         EXPECT_EQ(source->sectionRows(0)->pagesRead(), 2) << "the section's two pages";
+        ASSERT_GE(byPlace.size(), 1) << "the rows of the section";
         EXPECT_EQ(table->indexPathForRowOfLineItem(byPlace.last()),
                   ORVCLayoutOptionalIndexPath(ORVCLayoutRowIndexPath{0, quint64(count - 1)}));
 
@@ -680,6 +681,7 @@ TEST(CategorySpendingDetailsReportPageTests, TheExportWritesFourSectionsWithAndW
                       (QStringList{DetailsWindow::line({"Expense", compared, range}),
                                    DetailsWindow::line({"Food", report.money("0"), report.money("0")}),
                                    DetailsWindow::line({"Food:Groceries", report.money("-80"), report.money("-150")})}));
+            ASSERT_GE(payees.size(), 1) << "the header line first";
             EXPECT_EQ(payees.first(), DetailsWindow::line({"Payee", "Comparison Count", compared, "Count", range}));
             EXPECT_EQ(payees.value(1), DetailsWindow::line({"Corner Market", "1", report.money("-80"), "2", report.money("-100")}));
         } else {
@@ -692,6 +694,7 @@ TEST(CategorySpendingDetailsReportPageTests, TheExportWritesFourSectionsWithAndW
                                    DetailsWindow::line({"Depot", "1", report.money("-50")})}));
         }
         const QStringList transactions = report.exported("transactionData");
+        ASSERT_GE(transactions.size(), 1) << "the header line first";
         EXPECT_EQ(transactions.first(),
                   DetailsWindow::line({"Date", "Transaction Payee", "Account", "Category", "Note", "Memo", "Amount"}));
         EXPECT_EQ(transactions.size(), comparison ? 5 : 4);
@@ -726,7 +729,7 @@ TEST(CategorySpendingDetailsReportPageTests, PicturesOfTheReportOverFoodWithTheC
     DetailsWindow report;
     ASSERT_TRUE(report.show(report.food(true)));
     report.page->toggleSubAccountsOfRow(report.row(QStringLiteral("Food")), false);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     ASSERT_TRUE(report.page->lineItemPrimitive()) << "the layout's table is the report's";
     EXPECT_EQ(report.page->lineItemPrimitive()->numberOfSections(), 1);
     EXPECT_EQ(report.page->lineItemPrimitive()->numberOfLineItemsInSection(0), 4) << "the comparison quarter's purchase too";
@@ -841,7 +844,7 @@ TEST(CategorySpendingDetailsReportPageTests, ACancelledOrSupersededRunPublishesN
     shownPayees->payeeSpendingDetailsPayeeSummaryOperationProcessPayee(nullptr, late, QStringLiteral("Late"), {},
                                                                        ORVReportAmount{dec("5"), {}}, 1, false);
     shownPayees->payeeSpendingDetailsPayeeSummaryOperationDidFinishProcessing(nullptr, false);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(report.publishes, 1);
     EXPECT_EQ(report.payeePublishes, 1);
     EXPECT_EQ(DetailsWindow::names(page->visibleExpenseAccounts()), QStringLiteral("Food"));
@@ -855,7 +858,7 @@ TEST(CategorySpendingDetailsReportPageTests, ACancelledOrSupersededRunPublishesN
                                                                        ORVReportAmount{dec("5"), {}}, 1, false);
     shownPayees->payeeSpendingDetailsPayeeSummaryOperationDidFinishProcessing(nullptr, true);
     shownCategories->categorySpendingReportOperationDidFinishProcessing(nullptr, true);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(report.payeePublishes, 2);
     EXPECT_EQ(report.publishes, 2);
     EXPECT_EQ(report.payees(page->allPayees()), QStringLiteral("Corner Market -100/2, Depot -50/1"));

@@ -136,6 +136,7 @@ TEST(CategorySpendingPieSlicesTests, TooltipsNameTheSliceItsAmountAndItsShare)
     for (int amount = 100; amount <= 1000; amount += 100)
         income << row(QStringLiteral("I%1").arg(amount), amount, false);
     const QList<RowRef> ring = Pie::chooseSlices(income, false, rankColor);
+    ASSERT_GE(ring.size(), 1) << "the merged slice first";
     ASSERT_TRUE(Pie::isMergedSlice(*ring.first()));
     const qsizetype behind = Pie::rowsBehindMergedSlice(income, ring).size();
     EXPECT_EQ(behind, 4);

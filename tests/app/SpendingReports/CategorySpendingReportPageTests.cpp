@@ -117,7 +117,7 @@ struct SpendingReportWindow {
     ~SpendingReportWindow()
     {
         window->window()->resize(900, 700);
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         window.reset();
     }
     bool show(const ORVCAccountingReportDefinitionRef& definition)
@@ -139,7 +139,6 @@ struct SpendingReportWindow {
     bool showWholePage()
     {
         window->window()->resize(900, 1500);
-        QCoreApplication::processEvents();
         return processEventsUntil([&] { return !buttons(money("3000")).isEmpty(); });
     }
     static QString names(const QList<RowRef>& rows)
@@ -194,16 +193,16 @@ struct SpendingReportWindow {
     apptest::RenderedFiles picture(const QString& name) const
     {
         window->window()->resize(900, 860);
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         auto* area = window->window()->findChild<QScrollArea*>();
         if (area)
             area->verticalScrollBar()->setValue(0);
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         const auto top = apptest::renderWidget(window->window(), name);
         if (!area || top.picture.isEmpty())
             return top;
         area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         return apptest::renderWidget(window->window(), name + QStringLiteral("-tables"));
     }
     QStringList exported(const char* section, qint64 type = 0) const
@@ -354,6 +353,8 @@ TEST(CategorySpendingReportPageTests, BarsOfBothPeriodsWithTheComparisonBarFirst
     EXPECT_EQ(timeline->numberOfBarsPerBarGroup(nullptr), 2);
     const auto first = report.page->barChartItem(0, 0);
     ASSERT_TRUE(first);
+    ASSERT_EQ(timeline->comparisonTimelineData().size(), 3);
+    ASSERT_EQ(timeline->timelineData().size(), 3);
     EXPECT_EQ(first->startDate, timeline->comparisonTimelineData().first().startDate) << "bar 0 of a group is the comparison bar";
     EXPECT_EQ(report.page->barChartItem(0, 1)->startDate, timeline->timelineData().first().startDate);
     EXPECT_FALSE(report.page->barChartItem(3, 1));
@@ -554,7 +555,7 @@ TEST(CategorySpendingReportPageTests, ASupersededOrCancelledRunChangesNothingSho
                                                                        ORVReportAmount{dec("5"), {}}, ORVReportAmount{dec("0"), {}}, true,
                                                                        QString(), false);
     shownRun->categorySpendingReportOperationDidFinishProcessing(nullptr, true);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(report.publishes, publishes);
     EXPECT_EQ(page->totalExpenses().amount, dec("-185"));
     EXPECT_FALSE(report.row(QStringLiteral("Late")));
@@ -566,7 +567,7 @@ TEST(CategorySpendingReportPageTests, ASupersededOrCancelledRunChangesNothingSho
                                                                       ORVReportAmount{dec("5"), {}}, ORVReportAmount{dec("0"), {}}, true,
                                                                       QString(), false);
     current->categorySpendingReportOperationDidFinishProcessing(nullptr, false);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(report.publishes, publishes);
     EXPECT_EQ(report.names(page->visibleExpenseAccounts()), QStringLiteral("Food, Home, Uncategorized Expense"));
     EXPECT_EQ(report.names(page->expensePieChartAccounts()), QStringLiteral("Uncategorized Expense, Home, Food"));
@@ -653,7 +654,7 @@ TEST(CategorySpendingReportPageTests, TheExportCommandWritesThroughThePanel)
         QFile::remove(csv);
         presenter->panelAnswers.push_back(QUrl());
         ASSERT_TRUE(report.page->performAction(ORVReportsActions::exportData));
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
         EXPECT_FALSE(QFile::exists(csv));
         EXPECT_TRUE(presenter->errors.isEmpty());
     }
@@ -684,7 +685,7 @@ TEST(CategorySpendingReportPageTests, TheLayoutsControlsSendTheirActionsWithThei
     SpendingNavigationRecorder recorder;
     // The tables scrolled into view.
     report.window->window()->resize(900, 860);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     auto* area = report.window->window()->findChild<QScrollArea*>();
     ASSERT_TRUE(area);
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
@@ -824,7 +825,7 @@ TEST(CategorySpendingReportPageTests, NineExpenseCategoriesMakeSixSlicesAndAMerg
     ASSERT_TRUE(
         report.show(ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForCashFlowConfiguration(configuration)));
     auto* page = report.page;
-    EXPECT_EQ(report.names(page->expensePieChartAccounts()), QStringLiteral("Other..., Cost 6, Cost 5, Cost 4, Cost 3, Cost 2, Cost 1"));
+    ASSERT_EQ(report.names(page->expensePieChartAccounts()), QStringLiteral("Other..., Cost 6, Cost 5, Cost 4, Cost 3, Cost 2, Cost 1"));
     const RowRef merged = page->expensePieChartAccounts().first();
     EXPECT_EQ(merged->accountID, ORVCategorySpendingPieSlices::mergedSliceID);
     EXPECT_EQ(merged->amount.value_or(orv::Decimal()), dec("-60"));

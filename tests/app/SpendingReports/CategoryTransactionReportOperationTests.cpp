@@ -406,10 +406,12 @@ TEST(CategoryTransactionReportRunTests, SectionsByKeyWithUncategorisedNamesAndBo
     EXPECT_EQ(published->expensesTotal.amount, dec("-35")) << "an empty section counts with zero";
     EXPECT_EQ(published->incomeTotal.amount, dec("5"));
     EXPECT_EQ(published->netAmount().amount, dec("-30"));
+    ASSERT_GE(published->expenseAccounts.at(1)->lineItemSummaries.size(), 1) << "the paint line";
     const auto paint = published->expenseAccounts.at(1)->lineItemSummaries.first();
     EXPECT_TRUE(paint->note.isNull()) << "an empty note is none";
     EXPECT_EQ(paint->displayNote(), QStringLiteral("memo"));
     EXPECT_EQ(paint->amount.amount, dec("-10"));
+    ASSERT_GE(published->expenseAccounts.at(2)->lineItemSummaries.size(), 1) << "the section's first line";
     EXPECT_EQ(published->expenseAccounts.at(2)->lineItemSummaries.first()->displayNote(), QStringLiteral("a note - memo"));
 }
 
@@ -424,8 +426,7 @@ TEST(CategoryTransactionReportRunTests, ACancelledOrRetiredRunPublishesNothing)
         if (retired)
             run->retire();
         run->transactionReportOperationDidFinishProcessing(nullptr, retired);
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(apptest::waitForPostedEvents(2));
         EXPECT_FALSE(published) << (retired ? "retired" : "cancelled");
     }
 }

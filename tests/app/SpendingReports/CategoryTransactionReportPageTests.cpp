@@ -115,7 +115,7 @@ struct TransactionReportWindow {
     }
     ~TransactionReportWindow()
     {
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         window.reset();
     }
     ORVCAccountingReportDefinitionRef
@@ -198,6 +198,7 @@ TEST(CategoryTransactionReportPageTests, SectionsRowsTotalsAndNetAsWorkedOutByHa
     EXPECT_EQ(report.section(QStringLiteral("Food:Groceries"))->accountID, report.spending.book.groceriesID);
     EXPECT_EQ(report.section(QStringLiteral("Uncategorized Expenses"))->accountID, QStringLiteral("uncategorized expense"));
     EXPECT_EQ(report.section(QStringLiteral("Uncategorized Income"))->accountID, QStringLiteral("uncategorized income"));
+    ASSERT_GE(report.section(QStringLiteral("Food:Groceries"))->lineItemSummaries.size(), 1) << "a groceries line";
     const auto groceries = report.section(QStringLiteral("Food:Groceries"))->lineItemSummaries.first();
     EXPECT_EQ(groceries->primaryAccountName, QStringLiteral("Visa"));
     EXPECT_EQ(groceries->primaryAccountID, report.spending.visaID);
@@ -210,6 +211,8 @@ TEST(CategoryTransactionReportPageTests, SectionsRowsTotalsAndNetAsWorkedOutByHa
     ASSERT_TRUE(source && delegate);
     EXPECT_EQ(source->numberOfSectionsInTablePrimitive(expenses), 6);
     EXPECT_EQ(source->tablePrimitiveNumberOfRowsInSection(expenses, 1), 2);
+    ASSERT_GE(page->expenseAccounts().size(), 2) << "the section of the footer read";
+    ASSERT_GE(page->expenseAccounts().at(1)->lineItemSummaries.size(), 2) << "the row read";
     EXPECT_EQ(orv::objectFromVariant(source->tablePrimitiveRepresentedObjectForSectionFooter(expenses, 1)), page->expenseAccounts().at(1));
     EXPECT_EQ(orv::objectFromVariant(source->tablePrimitiveRepresentedObjectForRowAtIndexPath(expenses, ORVCLayoutRowIndexPath{1, 1})),
               page->expenseAccounts().at(1)->lineItemSummaries.at(1));
@@ -306,6 +309,7 @@ TEST(CategoryTransactionReportPageTests, SectionsOpenTheirDetailsAndRowsTheirReg
     EXPECT_TRUE(opened->destinationAccounts()->includeUncategorizedExpense());
     EXPECT_FALSE(opened->destinationAccounts()->includeUncategorizedIncome());
 
+    ASSERT_GE(report.section(QStringLiteral("Food:Groceries"))->lineItemSummaries.size(), 1) << "a groceries line";
     const auto row = report.section(QStringLiteral("Food:Groceries"))->lineItemSummaries.first();
     page->showLineItemDetails(row);
     ASSERT_EQ(recorder.items.size(), 3);
@@ -330,7 +334,7 @@ TEST(CategoryTransactionReportPageTests, ASupersededOrCancelledRunChangesNothing
     shownRun->transactionReportOperationBeginProcessDestinationAccount(nullptr, QStringLiteral("late"), QStringLiteral("Late"),
                                                                        {dec("5"), {}}, true);
     shownRun->transactionReportOperationDidFinishProcessing(nullptr, true);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(report.publishes, publishes);
     EXPECT_FALSE(report.section(QStringLiteral("Late")));
 
@@ -338,7 +342,7 @@ TEST(CategoryTransactionReportPageTests, ASupersededOrCancelledRunChangesNothing
     current->transactionReportOperationBeginProcessDestinationAccount(nullptr, QStringLiteral("partial"), QStringLiteral("Partial"),
                                                                       {dec("5"), {}}, true);
     current->transactionReportOperationDidFinishProcessing(nullptr, false);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(report.publishes, publishes);
     EXPECT_FALSE(report.section(QStringLiteral("Partial")));
     EXPECT_EQ(page->expensesTotal().amount, dec("-185"));
@@ -402,7 +406,7 @@ TEST(CategoryTransactionReportPageTests, PictureOfBothTablesSortedByPayeeAndTheP
     ASSERT_TRUE(report.showBook());
     report.page->toggleSortTransactions(QStringLiteral("title"));
     report.window->window()->resize(900, 860);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     const auto picture =
         apptest::renderWidget(report.window->window(), QStringLiteral("SpendingReports/categorized-transactions-by-payee"));
     ASSERT_FALSE(picture.picture.isEmpty());

@@ -331,10 +331,10 @@ TEST(PayeeCategorySpendingReportPageTests, TheExportHasOneLinePerPayeeWithItsCat
 
     ASSERT_TRUE(report.window.refresh(report.payees.categoryReport(true)));
     const QStringList compared = payeetest::PageWindow::exported(*page, QStringLiteral("payeeData"));
+    ASSERT_EQ(compared.size(), 9) << "First Bank under Interest too";
     EXPECT_EQ(compared.at(0),
               payeetest::PageWindow::line({"Category", "Payee", "Comparison Count", page->shortComparisonDateRangeString(), "Count",
                                            page->shortDateRangeString()}));
-    EXPECT_EQ(compared.size(), 9) << "First Bank under Interest too";
 }
 
 TEST(PayeeCategorySpendingReportPageTests, ASupersededRunChangesNothingAndACancelledRunLeavesTheShownList)
@@ -350,7 +350,7 @@ TEST(PayeeCategorySpendingReportPageTests, ASupersededRunChangesNothingAndACance
                                                               true, false);
     old->payeeCategorySpendingSummaryOperationProcessPayee(nullptr, late, QStringLiteral("Late"), {dec("1"), {}}, 1, false);
     old->payeeCategorySpendingOperationDidFinishProcessing(nullptr, true);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(categoryPageRows(page->allCategories()), shown);
 
     const auto current = page->currentRun();
@@ -359,7 +359,7 @@ TEST(PayeeCategorySpendingReportPageTests, ASupersededRunChangesNothingAndACance
                                                                   {dec("1"), {}}, true, false);
     current->payeeCategorySpendingSummaryOperationProcessPayee(nullptr, late, QStringLiteral("Late"), {dec("1"), {}}, 1, false);
     current->payeeCategorySpendingOperationDidFinishProcessing(nullptr, false);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(report.window.publishes, before);
     EXPECT_EQ(categoryPageRows(page->allCategories()), shown);
 }

@@ -79,6 +79,7 @@ TEST(PayeeReportEditExportProgram, EditSaveThenExportToCSVThroughTheShownPanelKe
     ASSERT_FALSE(package.isEmpty());
     orv::Error error;
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(package, true, &error)) << error.localizedDescription().toStdString();
+    ASSERT_EQ(shell.controller().documents().size(), 1);
     ORVDocument* document = shell.controller().documents().first();
     const auto context = document->accountingContext();
     context->performBlockAndWait([&] {

@@ -162,7 +162,7 @@ PageWindow::PageWindow(PayeeBook& book, ORVReportViewController* shown) : page(s
 
 PageWindow::~PageWindow()
 {
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(apptest::waitForPostedEvents());
     window.reset();
 }
 
@@ -188,7 +188,7 @@ bool PageWindow::settled(int times)
 apptest::RenderedFiles PageWindow::picture(const QString& name, int width, int height) const
 {
     window->window()->resize(width, height);
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(apptest::waitForPostedEvents());
     return apptest::renderWidget(window->window(), name);
 }
 

@@ -111,6 +111,7 @@ TEST(PayeeSpendingDetailsReportPageTests, TwoPayeesShowTheTotalRowAndTheirCountA
     EXPECT_EQ(report.sections(), (QStringList{"VISA: 2026-01-10, 2026-03-20, 2026-02-25, 2025-12-20"}));
     // Titles sort plainly here; the same column again reverses.
     page->toggleSortPayees(QStringLiteral("title"));
+    ASSERT_GE(page->payeeDetails().size(), 1) << "the payees, sorted";
     EXPECT_EQ(page->payeeDetails().first()->title, QStringLiteral("Depot"));
     page->toggleSortPayees(QStringLiteral("amount"));
     EXPECT_EQ(page->payeeDetails().first()->title, QStringLiteral("Corner Market"));
@@ -213,7 +214,7 @@ TEST(PayeeSpendingDetailsReportPageTests, TheExportWritesThePayeesAnEmptyLineAnd
     b.perform([&] { b.moc()->deleteObject(report.payees.cornerMarket->transaction()); });
     ASSERT_TRUE(b.save());
     report.payees.cornerMarket.reset();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     const QStringList after =
         payeetest::PageWindow::exported(*page, QStringLiteral("transactionData")).filter(QRegularExpression(QStringLiteral(".")));
     EXPECT_EQ(after.size(), 3) << "the header, the account and one row: " << after.join(QLatin1Char('\n')).toStdString();
@@ -246,7 +247,7 @@ TEST(PayeeSpendingDetailsReportPageTests, ASupersededOrCancelledRunLeavesTheShow
     current->payeeSpendingDetailsPayeeSummaryOperationProcessLineItem(nullptr, orv::ManagedObjectID(), QStringLiteral("Nowhere"), QString(),
                                                                       false);
     current->payeeSpendingDetailsPayeeSummaryOperationDidFinishProcessing(nullptr, false);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(payeeDetailsRows(page->payeeDetails()), rows);
     EXPECT_EQ(report.sections(), sections);
     EXPECT_EQ(page->reportTitle(), QStringLiteral("Corner Market"));

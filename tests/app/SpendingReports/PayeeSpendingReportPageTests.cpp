@@ -119,6 +119,7 @@ TEST(PayeeSpendingReportPageTests, ColumnsSortTitlesIgnoringCaseAndTheSameColumn
     page->toggleSortPayees(QStringLiteral("count"));
     page->toggleSortPayees(QStringLiteral("count"));
     ASSERT_TRUE(report.window.refresh(page->reportDefinition()));
+    ASSERT_GE(page->payees().size(), 1) << "the payees, sorted";
     EXPECT_EQ(page->payees().first()->title, QStringLiteral("Acme Payroll"));
 }
 
@@ -222,7 +223,7 @@ TEST(PayeeSpendingReportPageTests, ASupersededRunChangesNothingAndACancelledRunL
     const auto kiosk = payeetest::PayeeBook::payee(QStringLiteral("Late Payee"));
     old->payeeSpendingDetailsPayeeSummaryOperationProcessPayee(nullptr, kiosk, QStringLiteral("Late Payee"), {}, {dec("5"), {}}, 1, false);
     old->payeeSpendingDetailsPayeeSummaryOperationDidFinishProcessing(nullptr, true);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(payeePageRows(page->payees()), shown);
 
     // The current run cancelled: what it collected is not published.
@@ -231,7 +232,7 @@ TEST(PayeeSpendingReportPageTests, ASupersededRunChangesNothingAndACancelledRunL
     current->payeeSpendingDetailsPayeeSummaryOperationProcessPayee(nullptr, kiosk, QStringLiteral("Late Payee"), {}, {dec("5"), {}}, 1,
                                                                    false);
     current->payeeSpendingDetailsPayeeSummaryOperationDidFinishProcessing(nullptr, false);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(report.window.publishes, before);
     EXPECT_EQ(payeePageRows(page->payees()), shown);
     // The same run finishing publishes its row.

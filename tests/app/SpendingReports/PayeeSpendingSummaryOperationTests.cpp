@@ -234,6 +234,7 @@ TEST(PayeeSpendingSummaryOperationTests, TheComparisonPassRunsWithoutAComparison
               (QStringList{"start 2026-01-01..2026-04-01 USD", "start* 2025-10-01..2026-01-01 USD"}));
     EXPECT_EQ(consumer->starting(QStringLiteral("payee*")), QStringList{"payee* Corner Market [cornermarket] 80 x1 {Corner Market Visa}"})
         << consumer->calls.join(QLatin1Char('\n')).toStdString();
+    ASSERT_GE(consumer->calls.size(), 1) << "a log of every call, ending with the finish";
     EXPECT_EQ(consumer->calls.last(), "finish YES");
 }
 

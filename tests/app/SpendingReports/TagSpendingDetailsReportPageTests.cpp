@@ -86,7 +86,7 @@ struct TagDetailsWindow {
     }
     ~TagDetailsWindow()
     {
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         window.reset();
     }
     // Tags the category lines of the Checking transaction of the day.
@@ -211,6 +211,7 @@ TEST(TagSpendingDetailsReportPageTests, ACategoryOpensItsDetailsWithTheReportsTa
     EXPECT_EQ(opened->barDateRange()->recurrenceRule()->frequency(), qint64(orv::CalendarUnitMonth)) << "monthly bars for a quarter";
     EXPECT_EQ(*opened->reportDateRange(), *s.configuration(false)->reportDateRange());
 
+    ASSERT_EQ(groceries->lineItemSummaries.size(), 2);
     report.page->showLineItemDetails(groceries->lineItemSummaries.first());
     ASSERT_EQ(recorder.items.size(), 2);
     EXPECT_EQ(ORVPrimaryAccountPresenterFactory::primaryAccountIDForDisplayableItem(recorder.items.at(1)), s.visaID);
@@ -270,8 +271,7 @@ TEST(TagSpendingDetailsReportPageTests, ASupersededOrCancelledRunChangesNothingS
                                                                       {dec("5"), {}}, true);
     current->transactionReportOperationProcessLineItem(nullptr, late);
     current->transactionReportOperationDidFinishProcessing(nullptr, false);
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents(2));
     EXPECT_EQ(report.publishes, publishes);
     EXPECT_EQ(TagDetailsWindow::describe(page->expenseAccounts()),
               (QStringList{"Food:Groceries [2026-01-10 -40; 2026-03-20 -60] -100", "Home [2026-03-03 -10] -10"}));

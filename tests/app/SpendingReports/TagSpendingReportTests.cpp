@@ -233,7 +233,7 @@ TEST(TagSpendingReportRunTests, NamesDifferingInCaseMakeOneRowWithEveryTagAndDis
     cancelled->didFinish = [&](const ORVTagSpendingReportResults&) { heard = true; };
     cancelled->tagSpendingReportOperationProcessTag(nullptr, QStringLiteral("Late"), {dec("1"), {}}, {"l"}, {"x"}, QString(), false);
     cancelled->tagSpendingReportOperationDidFinishProcessing(nullptr, false);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_FALSE(heard);
 }
 
@@ -272,7 +272,7 @@ struct TagReportWindow {
     }
     ~TagReportWindow()
     {
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         window.reset();
     }
     bool show(bool comparison)
@@ -351,6 +351,7 @@ TEST(TagSpendingReportPageTests, RowsTotalsAndSortingWithTheComparisonPeriod)
 
     // A row opens the tag details over its tags.
     TagNavigationRecorder recorder;
+    ASSERT_GE(page->tags().size(), 1) << "the row opened";
     page->showTagDetails(page->tags().at(0));
     ASSERT_EQ(recorder.items.size(), 1);
     const auto definition = ORVReportPresenterFactory::reportConfigurationFromDisplayableItem(recorder.items.at(0));
@@ -389,8 +390,7 @@ TEST(TagSpendingReportPageTests, ASupersededOrCancelledRunChangesNothingShown)
     const auto current = page->currentRun();
     current->tagSpendingReportOperationProcessTag(nullptr, QStringLiteral("Partial"), {dec("5"), {}}, {"partial"}, {"y"}, QString(), false);
     current->tagSpendingReportOperationDidFinishProcessing(nullptr, false);
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents(2));
     EXPECT_EQ(report.publishes, publishes);
     EXPECT_EQ(report.rows(), (QStringList{"#Travel -100/2 -80/1", "#Trip -10/1 0/0", "#Work -90/2 0/0"}));
 }

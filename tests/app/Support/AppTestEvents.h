@@ -27,6 +27,24 @@ inline bool processEventsUntil(const std::function<bool()>& condition)
     return true;
 }
 
+// Runs the event loop until every event posted before the call has been handled (queued calls,
+// zero-length timers, layout requests, repaints): the wait before a check that an action did not
+// do something, or before a picture of what it posted. The mark is a queued call of its own,
+// which the loop handles after whatever was posted before it. With more rounds a fresh mark is
+// posted each time the last one came, so that work which posts further work (a layout pass that
+// asks for another) is handled that many steps on.
+inline bool waitForPostedEvents(int rounds = 1)
+{
+    for (int round = 0; round < rounds; ++round) {
+        const auto handled = std::make_shared<bool>(false);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [handled] { *handled = true; }, Qt::QueuedConnection);
+        if (!processEventsUntil([&handled] { return *handled; }))
+            return false;
+    }
+    return true;
+}
+
 // A double click as a person makes it. QTest's double click on a widget ends on the double-click
 // event with no release after it, so the application goes on believing the button is held, and
 // whatever waits for the mouse to be let go (the application timers hold their firing while a

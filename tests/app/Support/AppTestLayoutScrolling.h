@@ -2,12 +2,16 @@
 // Reaching a row of a layout page the way a person does: by scrolling it into view. A page gives
 // its rows their controls only while they are on screen, so a test that reads or clicks a control
 // further down scrolls to it first, in a window no larger than the screen.
+#include "app/Support/AppTestEvents.h"
+
 #include "Layout/Primitives/ORVCLayoutPrimitive.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QScrollBar>
+
+#include <gtest/gtest.h>
 
 namespace apptest {
 
@@ -20,10 +24,10 @@ inline void scrollPrimitiveIntoView(ORVCLayoutPrimitive* primitive)
         return;
     root->updatePrimitiveLayoutIfNeeded();
     primitive->scrollPrimitiveRectToVisible(primitive->fristResponderFrame());
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(waitForPostedEvents());
     root->setNeedsPrimitiveLayout();
     root->updatePrimitiveLayoutIfNeeded();
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(waitForPostedEvents());
 }
 
 // Scrolls the page to its top (0) or its end (1) or in between, and gives the rows now in view
@@ -35,10 +39,10 @@ inline void scrollPageTo(ORVMLayoutRootView* root, double fraction)
         return;
     QScrollBar* bar = area->verticalScrollBar();
     bar->setValue(bar->minimum() + int((bar->maximum() - bar->minimum()) * fraction + 0.5));
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(waitForPostedEvents());
     root->setNeedsPrimitiveLayout();
     root->updatePrimitiveLayoutIfNeeded();
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(waitForPostedEvents());
 }
 
 } // namespace apptest

@@ -5,6 +5,7 @@
 #include "TransactionEntry/Controllers/ORVSystemImageCaptureBackend.h"
 #include "TransactionEntry/Views/ORVPrivateTemporaryFiles.h"
 #include "TransactionEntry/Views/ORVTransactionAttachmentImageView.h"
+#include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 #include "app/TransactionEntry/ScriptedCaptureBackend.h"
@@ -170,6 +171,7 @@ TEST(ImageCaptureWindowController, AcceptedPhotosHaveTheirOwnNamesAndAFileNotTak
         EXPECT_TRUE(scene.controller->imageTempURL().isEmpty());
         files.append(file);
     }
+    ASSERT_GE(files.size(), 2) << "the pictures taken";
     EXPECT_NE(files.at(0).fileName(), files.at(1).fileName());
 }
 
@@ -197,7 +199,7 @@ TEST(ImageCaptureWindowController, CamerasComeAndGoAndSetThePreviewsProportions)
     // A camera that cannot be opened says so on the sheet.
     scene.cameras->refused.append(QStringLiteral("usb"));
     scene.controller->cameraPopUp()->activated(1);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !scene.presenter->errors.isEmpty(); }));
     ASSERT_EQ(scene.presenter->errors.size(), 1);
     EXPECT_TRUE(scene.presenter->errors.first().contains(QStringLiteral("in use"))) << scene.presenter->errors.first().toStdString();
     EXPECT_FALSE(scene.controller->pictureButton()->isEnabled());

@@ -107,14 +107,16 @@ TEST(LineItemTabularRows, StatusNumberAndShapeFollowTheLineItem)
     ASSERT_TRUE(descriptorTestTransaction(lonely)->deleteLineItem(lonely->orderedSiblingLineItems().first(), &error));
 
     const QStringList reconciledCells = descriptorTestCells(descriptorTestRows(reconciled).trimmed());
+    ASSERT_EQ(reconciledCells.size(), 13);
     EXPECT_EQ(reconciledCells.at(1), QStringLiteral("Reconciled")); // not marked cleared, still reconciled
     EXPECT_EQ(reconciledCells.at(8), QStringLiteral("7"));
     EXPECT_EQ(reconciledCells.at(4), QStringLiteral("Groceries"));
     const QStringList clearedCells = descriptorTestCells(descriptorTestRows(cleared).trimmed());
+    ASSERT_EQ(clearedCells.size(), 13);
     EXPECT_EQ(clearedCells.at(1), QStringLiteral("Cleared"));
     EXPECT_EQ(clearedCells.at(8), QString());
     const QStringList lonelyCells = descriptorTestCells(descriptorTestRows(lonely).trimmed());
-    EXPECT_EQ(lonelyCells.size(), 13);
+    ASSERT_EQ(lonelyCells.size(), 13);
     EXPECT_EQ(lonelyCells.at(4), QString());
     const QString withHeaders = descriptorTestRows(cleared, true);
     EXPECT_TRUE(withHeaders.startsWith(ORVLineItemTabularRows::columnHeaders().join(QLatin1Char('\t')) + QLatin1Char('\n')));

@@ -214,6 +214,7 @@ TEST(LineItemTableBulkEdits, TypeChangeAsksAboutConflictingAmounts)
         EXPECT_EQ(bulkEditAmounts(reg.book.checking), entry.amounts) << entry.name;
         EXPECT_EQ(reg.source->finishedCommits, entry.commits) << entry.name << ": the bracket always ends";
         const auto rows = orderedLineItems(*reg.book.checking);
+        ASSERT_GE(rows.size(), 2) << "the first and last rows summed";
         const orv::Decimal total = rows.first()->accountAmount().adding(rows.last()->accountAmount());
         EXPECT_EQ(rows.last()->runningBalance(), std::optional<orv::Decimal>(total)) << entry.name;
     }
@@ -262,7 +263,7 @@ TEST(LineItemTableBulkEdits, RowMenuAndAdjustSheetPictures)
     QMenu* menu = reg.view->layoutTable()->contextualMenu();
     ASSERT_TRUE(menu) << "the register has a row menu";
     menu->popup(reg.view->window.mapToGlobal(QPoint(200, 80)));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     QMenu* categories = nullptr;
     QStringList titles;
     for (QAction* item : menu->actions()) {
@@ -282,7 +283,7 @@ TEST(LineItemTableBulkEdits, RowMenuAndAdjustSheetPictures)
     EXPECT_FALSE(categories->actions().first()->isEnabled());
     apptest::renderWidget(menu, QStringLiteral("TransactionEntry/register-row-menu"));
     categories->popup(menu->mapToGlobal(QPoint(menu->width(), 0)));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     apptest::renderWidget(categories, QStringLiteral("TransactionEntry/register-row-menu-categories"));
     // Choosing from the submenu edits the rows.
     QAction* dining = nullptr;

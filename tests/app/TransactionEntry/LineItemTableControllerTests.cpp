@@ -404,7 +404,9 @@ TEST(LineItemTableController, TheClearedButtonTogglesInTheWritableContextAndStat
     ControllerTestsBook fixture(3);
     registertest::View view(ORVLineItemStyleRegister, fixture.source);
     auto& source = *fixture.source;
-    const auto waitForFinish = [&](qsizetype count) { return QTest::qWaitFor([&] { return source.finishedCommits.size() >= count; }); };
+    const auto waitForFinish = [&](qsizetype count) {
+        return apptest::processEventsUntil([&] { return source.finishedCommits.size() >= count; });
+    };
     const auto button = [&](const ORVCAccountingLineItemRef& lineItem) {
         const quint64 row = view.layoutTable()->rowIndexForIndexPath(view.table->indexPathForRowOfLineItem(lineItem));
         return view.rowPrimitive(row, QStringLiteral("reconciled-state-button"));
@@ -413,7 +415,7 @@ TEST(LineItemTableController, TheClearedButtonTogglesInTheWritableContextAndStat
 
     // No writable context: nothing happens.
     view.controller().toggleClearedFlag(button(fixture.rows[0]));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_TRUE(source.finishedCommits.isEmpty());
     EXPECT_FALSE(fixture.rows[0]->cleared());
 

@@ -1,4 +1,5 @@
 #include "TransactionEntry/ORVTransactionEntryActions.h"
+#include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 #include "app/TransactionEntry/RegisterTestBook.h"
 #include "app/TransactionEntry/RegisterTestSource.h"
@@ -354,7 +355,7 @@ TEST(LineItemTablePrimitive, TheImagesDefaultIsReadAgainWhenTheDefaultsChange)
         EXPECT_TRUE(view.controller().showTransactionImages());
         shows = false;
         center.post(orv::UserDefaults::DidChangeNotification);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !view.controller().showTransactionImages(); }));
+        EXPECT_TRUE(apptest::processEventsUntil([&] { return !view.controller().showTransactionImages(); }));
         shows = true;
         view.table->reloadAllSections();
         EXPECT_TRUE(view.controller().showTransactionImages()) << "read again at every reload";

@@ -1,5 +1,6 @@
 // The payee sheet: its sentence, OK following the field, security transactions keeping their
 // titles, the register's command around it, and a commit that fails.
+#include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 #include "app/TransactionEntry/RegisterTestBook.h"
@@ -100,7 +101,7 @@ TEST(PayeeBatchEditor, OKFollowsTheFieldAndSecurityTransactionsKeepTheirTitles)
     QTest::keyClicks(sheet.titleField(), QStringLiteral("Corner Shop & Deli"));
     EXPECT_TRUE(sheet.okButton()->isEnabled());
     sheet.show();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     apptest::renderWidget(&sheet, QStringLiteral("TransactionEntry/payee-batch-sheet"));
     sheet.titleField()->clear();
     EXPECT_FALSE(sheet.okButton()->isEnabled()) << "clearing the field disables OK";

@@ -75,7 +75,7 @@ ORVPrimaryAccountViewController* ProgramWindowClipboardShow(ORVDocument* documen
         return nullptr;
     }
     page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-    QApplication::processEvents();
+    EXPECT_TRUE(apptest::waitForPostedEvents());
     return page;
 }
 
@@ -88,6 +88,7 @@ TEST(ProgramWindowClipboard, ATransactionCopiedToAnotherAccountIsFoundAfterReope
     ASSERT_FALSE(package.isEmpty());
     orv::Error error;
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(package, true, &error)) << error.localizedDescription().toStdString();
+    ASSERT_EQ(shell.controller().documents().size(), 1);
     ORVDocument* document = shell.controller().documents().first();
     auto* main = dynamic_cast<ORVDocumentMainViewController*>(AppHarness::mainWindowController(document)->documentView());
     ASSERT_TRUE(main);
@@ -99,7 +100,7 @@ TEST(ProgramWindowClipboard, ATransactionCopiedToAnotherAccountIsFoundAfterReope
     // The page fills its register after it shows: wait for the rows rather than read them early.
     ASSERT_TRUE(processEventsUntil([&] { return checking->registerTable()->numberOfLineItems() > 0; }));
     checking->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     ORVMLayoutTablePrimitive* table = checking->registerTable()->table().get();
     const auto copied = checking->registerTable()->lineItemForRowAtIndexPath(ORVCLayoutRowIndexPath{0, 0});
     ASSERT_TRUE(copied && copied->transaction());

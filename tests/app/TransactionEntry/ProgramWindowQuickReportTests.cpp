@@ -50,6 +50,7 @@ TEST(ProgramWindowQuickReport, AReportOnTheSelectedRowsOpensInThePane)
     ASSERT_FALSE(package.isEmpty());
     orv::Error error;
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(package, true, &error)) << error.localizedDescription().toStdString();
+    ASSERT_EQ(shell.controller().documents().size(), 1);
     ORVDocument* document = shell.controller().documents().first();
     auto* main = dynamic_cast<ORVDocumentMainViewController*>(AppHarness::mainWindowController(document)->documentView());
     ASSERT_TRUE(main);
@@ -67,7 +68,7 @@ TEST(ProgramWindowQuickReport, AReportOnTheSelectedRowsOpensInThePane)
         return page && page->registerTable() && page->registerTable()->table() && page->registerTable()->numberOfLineItems() > 0;
     })) << "the account's register shows its rows";
     page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     ORVLineItemTablePrimitive& table = *page->registerTable();
     const auto first = table.lineItemForRowAtIndexPath(ORVCLayoutRowIndexPath{0, 0});
     ASSERT_TRUE(first);
@@ -90,7 +91,7 @@ TEST(ProgramWindowQuickReport, AReportOnTheSelectedRowsOpensInThePane)
     EXPECT_EQ(
         *configuration->payeeSpecifiers(),
         QSet<ORVCAccountingPayeeMatch>{ORVCAccountingPayeeMatch::payeeSpecifierForTransactionTitle(first->transaction()->title(), 1)});
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_FALSE(apptest::renderWidget(window, QStringLiteral("TransactionEntry/program-window-quick-report")).picture.isEmpty());
 
     window->close();

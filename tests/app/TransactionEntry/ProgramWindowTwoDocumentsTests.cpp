@@ -93,7 +93,7 @@ ORVPrimaryAccountViewController* twoDocumentsShowChecking(ORVDocument* document)
     if (!shown)
         return nullptr;
     page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-    QApplication::processEvents();
+    EXPECT_TRUE(apptest::waitForPostedEvents());
     return page;
 }
 

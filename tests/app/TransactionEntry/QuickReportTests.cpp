@@ -466,7 +466,7 @@ TEST(LineItemTableQuickReports, AReportChosenFromTheRowMenuIsShownAboveTheRegist
     QMenu* menu = view.layoutTable()->contextualMenu();
     ASSERT_TRUE(menu);
     menu->popup(view.window.mapToGlobal(QPoint(200, 80)));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     QMenu* reports = nullptr;
     for (QAction* item : menu->actions())
         if (item->objectName() == QStringLiteral("reports-menu"))
@@ -482,10 +482,10 @@ TEST(LineItemTableQuickReports, AReportChosenFromTheRowMenuIsShownAboveTheRegist
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Categories"), QStringLiteral("Payees")}));
     ASSERT_TRUE(categories);
     reports->popup(menu->mapToGlobal(QPoint(menu->width(), 0)));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     apptest::renderWidget(reports, QStringLiteral("TransactionEntry/register-row-menu-quick-reports"));
     categories->popup(reports->mapToGlobal(QPoint(reports->width(), 0)));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     apptest::renderWidget(categories, QStringLiteral("TransactionEntry/register-row-menu-quick-report-categories"));
     QAction* all = categories->actions().value(0);
     ASSERT_TRUE(all);

@@ -63,9 +63,9 @@ struct RegisterPageClipboardPages {
         other->loadDataForDisplayableItem(checking.itemFor(account, ORVPrimaryAccountPresenterFactory::RegisterMode));
         otherWindow->window()->show();
         const bool shown = apptest::processEventsUntil([&] { return otherRefreshed > 0 && otherWindow->pendingOperations() == 0; });
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         other->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         return shown && other->registerTable();
     }
     ORVLineItemTablePrimitive& table() { return *checking.page->registerTable(); }
@@ -196,6 +196,7 @@ TEST(RegisterPageClipboard, DeleteAndCutAskTheDocumentFirst)
     ASSERT_FALSE(package.isEmpty());
     orv::Error error;
     ASSERT_TRUE(shell.controller().openDocumentWithContentsOfURL(package, true, &error)) << error.localizedDescription().toStdString();
+    ASSERT_EQ(shell.controller().documents().size(), 1);
     ORVDocument* document = shell.controller().documents().first();
     auto* main = dynamic_cast<ORVDocumentMainViewController*>(AppHarness::mainWindowController(document)->documentView());
     ASSERT_TRUE(main);
@@ -210,7 +211,7 @@ TEST(RegisterPageClipboard, DeleteAndCutAskTheDocumentFirst)
         return page && page->registerTable() && page->registerTable()->table() && page->registerTable()->numberOfLineItems() > 0;
     }));
     page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     ORVLineItemTablePrimitive& table = *page->registerTable();
     const quint64 count = table.numberOfLineItems();
     const auto row = table.lineItemForRowAtIndexPath(ORVCLayoutRowIndexPath{0, 0});
@@ -240,7 +241,7 @@ TEST(RegisterPageClipboard, DeleteAndCutAskTheDocumentFirst)
     const auto refreshPage = [&] {
         page->setNeedsRefreshDataForViewIncludeChildren(true, true);
         page->refreshDataForView();
-        QApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
     };
     ASSERT_TRUE(shownIDs().contains(id));
     table.selectLineItems({row}, false);
@@ -249,7 +250,7 @@ TEST(RegisterPageClipboard, DeleteAndCutAskTheDocumentFirst)
     confirming->cancel = true;
     ASSERT_TRUE(table.performAction(ORVTransactionEntryActions::deleteLineItems));
     ASSERT_TRUE(apptest::processEventsUntil([&] { return confirming->asked.size() == 1; })) << "the document asks first";
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_FALSE(confirming->asked.first().isEmpty());
     EXPECT_EQ(table.numberOfLineItems(), count) << "cancelled: nothing goes";
     EXPECT_EQ(table.selectedLineItems().size(), 1);

@@ -3,6 +3,7 @@
 #include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
 #include "TransactionEntry/Views/ORVLineItemImagePrimitive.h"
 #include "TransactionEntry/Views/ORVLineItemRowPrimitive.h"
+#include "app/Support/AppTestEvents.h"
 #include "app/TransactionEntry/RegisterTestBook.h"
 #include "app/TransactionEntry/RegisterTestSource.h"
 #include "app/TransactionEntry/RegisterTestView.h"
@@ -295,6 +296,8 @@ TEST(RegisterScrolling, TwoRegistersOfTheSameRowsKeepShowingTheirOwnWhenOneScrol
     const QList<ScrollingTestsRowShown> before = shownStill();
     ASSERT_GT(before.size(), 6);
     const auto scrolledTable = scrolled.layoutTable();
+    ASSERT_GE(scrolledTable->primitives().size(), 1) << "the rows laid out";
+    ASSERT_GE(stillTable->primitives().size(), 1) << "the rows laid out";
     ASSERT_EQ(orv::objectFromVariant(scrolledTable->primitives().first()->representedObject()),
               orv::objectFromVariant(stillTable->primitives().first()->representedObject()))
         << "the registers' first rows show one row object";
@@ -405,12 +408,14 @@ TEST(RegisterScrolling, ReusedRowsShowTheirOwnLineItemsAndTheirButtonsActOnThem)
     EXPECT_GT(checkedWidgets, 20) << "rows wholly in view had their controls checked";
 
     // The cleared button of a reused row clears that row's line item.
+    ASSERT_GE(table->laidoutIndexPaths().size(), 3) << "the third row laid out";
+    ASSERT_GE(table->primitives().size(), 3) << "the third row laid out";
     const ORVCLayoutRowIndexPath path = table->laidoutIndexPaths()[2];
     const auto lineItem = view.controller().lineItemForIndexPath(path);
     ASSERT_TRUE(built.count(table->primitives()[2].get())) << "a reused row";
     ASSERT_FALSE(lineItem->cleared());
     view.controller().toggleClearedFlag(table->primitives()[2]->primitiveWithIdentifier(QStringLiteral("reconciled-state-button")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !source->finishedCommits.isEmpty(); }));
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return !source->finishedCommits.isEmpty(); }));
     EXPECT_TRUE(lineItem->cleared());
     for (const auto& other : rows) {
         if (other != lineItem) {

@@ -4,6 +4,7 @@
 #include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
 #include "TransactionEntry/Public/ORVTransactionEntryLayoutElements.h"
+#include "app/Support/AppTestEvents.h"
 
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
@@ -44,7 +45,7 @@ struct View {
         for (int pass = 0; pass < 2; ++pass) {
             rootView->setNeedsPrimitiveLayout();
             rootView->updatePrimitiveLayoutIfNeeded();
-            QCoreApplication::processEvents();
+            EXPECT_TRUE(apptest::waitForPostedEvents());
         }
     }
     ORVLineItemTablePrimitiveController& controller() { return *table->tableController(); }

@@ -5,6 +5,7 @@
 #include "TransactionEntry/Controllers/ORVLineItemTableThumbnails.h"
 #include "TransactionEntry/Presenters/ORVLineItemTableRepresentedObject.h"
 #include "TransactionEntry/Views/ORVLineItemImagePrimitive.h"
+#include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 #include "app/TransactionEntry/RegisterTestBook.h"
 #include "app/TransactionEntry/RegisterTestSource.h"
@@ -49,7 +50,7 @@ struct ThumbnailTestsGate {
     bool release()
     {
         go.release();
-        return QTest::qWaitFor([] { return ORVLineItemTableThumbnails::pendingCount() == 0; }, 5000);
+        return apptest::processEventsUntil([] { return ORVLineItemTableThumbnails::pendingCount() == 0; });
     }
 };
 
@@ -115,7 +116,7 @@ TEST(RegisterThumbnails, AnAttachmentShowsItsThumbnailOnceMadeAndTheRowIsDrawnAg
     EXPECT_EQ(row->image().size(), QSize(40, 30)) << "fitted into 40 × 40, proportions kept";
     EXPECT_EQ(row->image().pixelColor(20, 4), QColor(240, 140, 30));
     // The row asked for a layout pass when its picture came, and the pass draws it.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.rootView->needsPrimitiveLayout(); }, 5000));
+    EXPECT_TRUE(apptest::processEventsUntil([&] { return !view.rootView->needsPrimitiveLayout(); }));
     EXPECT_EQ(ThumbnailTestsDrawn(view, receipt).cacheKey(), row->image().cacheKey());
     EXPECT_EQ(ThumbnailTestsDrawn(view, plain), image(*book.dining)) << "a row without an attachment shows its category's picture";
     const auto files = apptest::renderWidget(&view.window, QStringLiteral("TransactionEntry/register-attachment-thumbnail"));

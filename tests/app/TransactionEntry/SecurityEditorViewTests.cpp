@@ -1,6 +1,7 @@
 // The inline editor on an investment account: the security lines each type shows, their places
 // on the grid, the price field and its popover, the income category's line, the lot popover, and a
 // sale entered with specific lots end to end. Pictures of each state go to the build folder.
+#include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 #include "app/TransactionEntry/SecurityEntryTestBook.h"
@@ -65,7 +66,7 @@ struct SecurityEditorHost {
         fit();
         window.show();
         editor->selectFirstField(existing);
-        QApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
     }
     void fit()
     {
@@ -533,7 +534,7 @@ TEST(SecurityEditorView, TheSecurityFieldCompletesByNameOrSymbolInTheAccountsCur
     field->setFocus(Qt::OtherFocusReason);
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("XOM"));
-    QApplication::processEvents(); // the completion list has opened
+    ASSERT_TRUE(apptest::waitForPostedEvents()); // the completion list has opened
     EXPECT_EQ(host.presenter.transactionEditor()->security(), omega);
     QTest::keyClick(field, Qt::Key_Tab);
     EXPECT_EQ(field->text(), QStringLiteral("Omega Industries"));
@@ -542,7 +543,7 @@ TEST(SecurityEditorView, TheSecurityFieldCompletesByNameOrSymbolInTheAccountsCur
     QTest::keyClicks(field, QStringLiteral("Nothing Like It"));
     EXPECT_EQ(host.presenter.transactionEditor()->security(), omega) << "nothing is cleared while typing";
     QTest::keyClick(field, Qt::Key_Tab);
-    QApplication::processEvents(); // the creation sheet the text opens is cancelled by the scripted presenter
+    ASSERT_TRUE(apptest::waitForPostedEvents()); // the creation sheet the text opens is cancelled by the scripted presenter
     EXPECT_EQ(field->text(), QStringLiteral("Omega Industries"));
     EXPECT_EQ(host.presenter.transactionEditor()->security(), omega);
 }
@@ -561,7 +562,8 @@ TEST(SecurityEditorView, ASecurityTypedIntoTheFieldIsCreatedWithTheTransaction)
 
     // Cancelled: the transaction keeps its security and the field shows it again.
     SecurityEditorHost::type(field, QStringLiteral("Brio Fund"));
-    QApplication::processEvents();
+    ASSERT_TRUE(
+        apptest::processEventsUntil([&] { return completion->securityEditorWindow() && completion->securityEditorWindow()->isVisible(); }));
     QDialog* sheet = completion->securityEditorWindow();
     ASSERT_TRUE(sheet->isVisible()) << "the sheet opens for the typed name";
     EXPECT_EQ(field->text(), QStringLiteral("Brio Fund")) << "the typed text stays while the sheet is up";
@@ -572,7 +574,7 @@ TEST(SecurityEditorView, ASecurityTypedIntoTheFieldIsCreatedWithTheTransaction)
 
     // Added: the new security is the transaction's and is saved with it.
     SecurityEditorHost::type(field, QStringLiteral("brio"));
-    QApplication::processEvents();
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return sheet->isVisible(); }));
     ASSERT_TRUE(sheet->isVisible());
     EXPECT_EQ(completion->symbolTextField()->text(), QStringLiteral("BRIO"));
     SecurityEditorHost::type(completion->nameTextField(), QStringLiteral("Brio Fund"));

@@ -160,6 +160,7 @@ TEST(LineItemTemplateOffer, AnEditedPayeeGoesToTheOtherRecentMatchesOnYes)
               QStringLiteral(
                   "Do you want to apply this change to the other 2 transactions like this one? The transaction note won't be changed."));
     // In the register's order (newest first): the 17th, then the 16th.
+    ASSERT_GE(reg.presenter->informativeTexts.size(), 1) << "the offer's text first";
     EXPECT_EQ(reg.presenter->informativeTexts.first(), QStringLiteral("The transactions are:\n%1\n%2").arg(firstBefore, secondBefore));
     EXPECT_EQ(templateOfferTitle(first), QStringLiteral("Acme Hardware"));
     EXPECT_EQ(templateOfferTitle(second), QStringLiteral("Acme Hardware"));
@@ -182,6 +183,7 @@ TEST(LineItemTemplateOffer, AtMostThreeAreListedAndAllChangeOnYes)
     EXPECT_EQ(reg.commit(reg.edit(edited, ORVCAccountingTransactionFieldTitle, QStringLiteral("Acme Hardware")), edited), 1);
     ASSERT_EQ(reg.presenter->messages.size(), 1);
     EXPECT_TRUE(reg.presenter->messages.first().contains(QStringLiteral("the other 4 transactions")));
+    ASSERT_GE(reg.presenter->informativeTexts.size(), 1) << "the offer's text first";
     const QStringList listed = reg.presenter->informativeTexts.first().split(QLatin1Char('\n'));
     ASSERT_EQ(listed.size(), 4);
     EXPECT_EQ(listed.first(), QStringLiteral("The first 3 transactions are:"));

@@ -507,6 +507,7 @@ TEST(TransactionAttachmentImageView, PastedAndChosenFilesAreTheUsersAndReplaceAP
     AttachmentWellTestsScene scene;
     scene.pasteImage(Qt::red);
     ASSERT_TRUE(scene.well->isTempFile());
+    ASSERT_GE(scene.well->fileURLs().size(), 1) << "the picture dropped";
     const QString picture = scene.well->fileURLs().constFirst().toLocalFile();
 
     // A file on the clipboard is taken as it is: never copied, never deleted by the well.

@@ -93,7 +93,7 @@ TEST(TransactionEditorCommands, ACategoryListOffersToOpenTheAccountWithTheEditor
     ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
     apptest::renderWidget(box, QStringLiteral("TransactionEntry/cannot-edit-from-category-list"));
     QTest::keyClick(box, Qt::Key_Escape);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(recorder.items.size(), 1) << "Escape cancels";
     alerts.presenter->showWith.reset();
 
@@ -207,9 +207,9 @@ TEST(TransactionEditorCommands, AlertButtonsAnswerTheirKeys)
         box->activateWindow();
         const QKeyCombination combination = one.key[0];
         QTest::keyClick(box, combination.key(), combination.keyboardModifiers());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 2000)) << one.key.toString().toStdString();
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return answer.has_value(); })) << one.key.toString().toStdString();
         EXPECT_EQ(*answer, one.answer) << one.key.toString().toStdString();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(apptest::waitForPostedEvents());
         delete box.data();
     }
 }

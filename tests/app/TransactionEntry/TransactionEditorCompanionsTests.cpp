@@ -80,6 +80,7 @@ TEST(TransactionEditorCompanions, ATagTypedIntoTheRowIsSavedWhenReturnSaves)
     fixture.doubleClickRow(fixture.table().table()->rowIndexForIndexPath(fixture.table().indexPathForRowOfLineItem(edited)));
     ORVTransactionEditorView* editor = fixture.editor();
     ASSERT_TRUE(editor && fixture.controller().isEditingTransaction());
+    ASSERT_GE(editor->splitRows().size(), 1) << "the first split row";
     ORVTransactionLineItemEditorView* row = editor->splitRows().first();
     ORVMTokenField* tags = row->tagField();
     ASSERT_TRUE(tags->isVisibleTo(editor));
@@ -100,6 +101,7 @@ TEST(TransactionEditorCompanions, ATagTypedIntoTheRowIsSavedWhenReturnSaves)
 
     // Reopened, the row shows the tag; a second one from its completion is added beside it.
     fixture.doubleClickRow(fixture.table().table()->rowIndexForIndexPath(fixture.table().indexPathForRowOfLineItem(edited)));
+    ASSERT_GE(editor->splitRows().size(), 1) << "the first split row";
     row = editor->splitRows().first();
     EXPECT_EQ(row->tagField()->objectValue().size(), 1);
     row->tagField()->setFocus();
@@ -280,6 +282,7 @@ TEST(TransactionEditorCompanions, OnlyAnImportedLineItemHasTheSourcesButtonItsOn
     ASSERT_TRUE(fixture.controller().isEditingTransaction());
     ASSERT_TRUE(editor->importSourcesButton()->isVisibleTo(editor));
     EXPECT_TRUE(editor->createImportRuleCheckBox()->isVisibleTo(editor));
+    ASSERT_GE(editor->keyViewLoop().size(), 1) << "the key view loop, the check box last";
     EXPECT_EQ(editor->keyViewLoop().last(), editor->createImportRuleCheckBox()) << "the check box closes the Tab loop";
     EXPECT_LT(editor->createImportRuleCheckBox()->geometry().right(), editor->cancelButton()->geometry().left());
     EXPECT_LT(editor->noteField()->geometry().right(), editor->createImportRuleCheckBox()->geometry().left());

@@ -21,6 +21,7 @@ TEST(TransactionEditorMessageLine, ALineThatAPressOnSaveBringsMovesNothingUntilT
     fixture.doubleClickRow(fixture.table().table()->rowIndexForIndexPath(fixture.table().indexPathForRowOfLineItem(edited)));
     ORVTransactionEditorView* editor = fixture.editor();
     ASSERT_TRUE(editor && fixture.controller().isEditingTransaction());
+    ASSERT_GE(editor->splitRows().size(), 1) << "the first split row";
     QLineEdit* amount = editor->splitRows().first()->decreaseField();
     auto* line = editor->findChild<QLabel*>(QStringLiteral("message"));
     ASSERT_TRUE(line);

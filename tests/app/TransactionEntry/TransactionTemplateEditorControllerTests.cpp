@@ -1,6 +1,7 @@
 // Completion of a title field from memorized transactions: the candidates, exact and partial
 // matching, the list and its preselection, the arrow keys, and what the owner hears.
 #include "TransactionEntry/Public/ORVTransactionTemplateEditorController.h"
+#include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 #include "app/TransactionEntry/CompanionTestBook.h"
 
@@ -185,13 +186,13 @@ TEST(TransactionTemplateEditorController, TypingReportsPartialMatchesAndTheEndAn
 
     // Escape puts the typed letters back; the controller never wrote the template's title.
     QTest::keyClick(scene.field, Qt::Key_Escape);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(scene.field->text(), QStringLiteral("caf"));
     // The offscreen platform lets the shown list take the activation; a desktop leaves it.
     QApplication::setActiveWindow(&scene.window);
     scene.field->setFocus();
     scene.other->setFocus();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(scene.owner.reported, (QStringList{"Cafe Au Lait", "<none>"}));
     EXPECT_FALSE(scene.controller.selectedTransactionTemplate());
     EXPECT_EQ(scene.field->text(), QStringLiteral("caf"));
@@ -205,7 +206,7 @@ TEST(TransactionTemplateEditorController, AnExactTitleStaysSelectedWhenEditingEn
     // The field shows the first title completed in place; Escape takes the typed letters back.
     EXPECT_EQ(titleCompletionTestsTitle(scene.controller.selectedTransactionTemplate()), QStringLiteral("Cafe Au Lait"));
     QTest::keyClick(scene.field, Qt::Key_Escape);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(scene.field->text(), QStringLiteral("CAFE"));
     EXPECT_EQ(titleCompletionTestsTitle(scene.controller.selectedTransactionTemplate()), QStringLiteral("Café"));
     QTest::keyClick(scene.field, Qt::Key_Return); // Return ends editing too
@@ -218,7 +219,7 @@ TEST(TransactionTemplateEditorController, AnExactTitleStaysSelectedWhenEditingEn
     scene.field->setFocus();
     scene.other->setFocus();
     EXPECT_TRUE(scene.other->hasFocus());
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apptest::waitForPostedEvents());
     EXPECT_EQ(scene.owner.reported.size(), reports);
 }
 
