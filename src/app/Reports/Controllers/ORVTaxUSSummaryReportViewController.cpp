@@ -155,14 +155,6 @@ void ORVTaxUSSummaryReportViewController::takeSpendingBegin(const orv::Date& sta
                           QStringLiteral("shortComparisonDateRangeString"), QStringLiteral("currencyInfo")});
 }
 
-void ORVTaxUSSummaryReportViewController::applyExpandedState(const RowList& rows)
-{
-    for (const auto& row : rows) {
-        row->showChildren = !row->accountID.isNull() && m_expandedAccountIDs.contains(row->accountID);
-        applyExpandedState(row->children);
-    }
-}
-
 void ORVTaxUSSummaryReportViewController::applyFormatters(const RowList& rows)
 {
     const auto formatter = ORVTaxUSSummaryReportPageReads::amountFormatter(m_currencyInfo);
@@ -176,7 +168,7 @@ void ORVTaxUSSummaryReportViewController::applyFormatters(const RowList& rows)
 
 void ORVTaxUSSummaryReportViewController::takeCategories(bool taxable, const RowList& topLevelRows)
 {
-    applyExpandedState(topLevelRows);
+    ORVReportCategoryExpansion::restoreOpened(m_expandedAccountIDs, topLevelRows);
     applyFormatters(topLevelRows);
     auto& topLevel = taxable ? m_topLevelTaxableAccounts : m_topLevelNonTaxableAccounts;
     auto& visible = taxable ? m_visibleTaxAccounts : m_visibleNonTaxAccounts;
@@ -504,10 +496,7 @@ void ORVTaxUSSummaryReportViewController::navigateToDestinationAccountSummaries(
     const auto report =
         ORVTaxUSSummaryReportPageReads::destinationSpendingReport(reportDefinition(), context, destinationIDs, includeUncategorizedIncome,
                                                                   includeUncategorizedExpense, taxableSourceAccounts, detailsReport);
-    if (!report)
-        return;
-    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
-        ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(report));
+    openReport(report);
 }
 
 void ORVTaxUSSummaryReportViewController::showTagSpending(const ORVMRepresentedObjectCommand& command)
@@ -519,10 +508,7 @@ void ORVTaxUSSummaryReportViewController::showTagSpendingForTag(const ORVCategor
 {
     // All source accounts, taxable or not.
     const auto report = tag ? ORVTaxUSSummaryReportPageReads::tagSpendingReport(reportDefinition(), tag->tagIDs) : nullptr;
-    if (!report)
-        return;
-    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
-        ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(report));
+    openReport(report);
 }
 
 void ORVTaxUSSummaryReportViewController::selectedCapGainsRow(const ORVMRepresentedObjectCommand& command)
@@ -550,10 +536,7 @@ void ORVTaxUSSummaryReportViewController::selectedAccountIncome(const ORVMRepres
 void ORVTaxUSSummaryReportViewController::showAccountIncome(const ORVTaxUSAccountIncomeSummary::Ref& summary)
 {
     const auto report = summary ? ORVTaxUSSummaryReportPageReads::accountIncomeReport(reportDefinition(), summary->accountID) : nullptr;
-    if (!report)
-        return;
-    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
-        ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(report));
+    openReport(report);
 }
 
 // ---- Editor ----

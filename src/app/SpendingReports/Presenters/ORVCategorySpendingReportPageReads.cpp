@@ -3,6 +3,7 @@
 #include "SpendingReports/Presenters/ORVSpendingReportDrillDownDates.h"
 
 #include "Reports/Public/ORVCategorySpendingReportOperation.h"
+#include "Reports/Public/ORVReportCurrencyConversion.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -53,12 +54,7 @@ std::optional<Run> makeRun(const ORVCAccountingReportDefinitionRef& definition, 
     const auto configuration = categorySpendingConfiguration(definition);
     if (!configuration)
         return std::nullopt;
-    QString currencyID = configuration->currencyID();
-    if (currencyID.isEmpty() && context)
-        context->performBlockAndWait([&] {
-            if (const auto display = ORVAccountingContextUIState::displayCurrency(*context))
-                currencyID = display->uniqueId();
-        });
+    const QString currencyID = ORVReportCurrencyConversion::reportCurrencyID(configuration->currencyID(), context);
     auto operation = std::make_shared<ORVCategorySpendingReportOperation>(
         configuration->sourceAccounts(), configuration->destinationAccounts(), configuration->tagConfiguration(), configuration.get(),
         configuration->barDateRange(), currencyID, std::move(consumer));

@@ -1,5 +1,7 @@
 #include "SpendingReports/Presenters/ORVCategoryTransactionReportPageReads.h"
 
+#include "Reports/Public/ORVReportCurrencyConversion.h"
+
 #include "SpendingReports/Presenters/ORVCategoryTransactionReportOperation.h"
 
 #include "Shell/Public/ORVAccountingContextUIState.h"
@@ -66,13 +68,7 @@ std::shared_ptr<ORVFNumberFormatter> amountFormatter(const std::shared_ptr<ORVCA
 
 QString reportCurrencyID(const Configuration& configuration, const std::shared_ptr<ORVCAccountingContext>& context)
 {
-    QString currencyID = configuration ? configuration->currencyID() : QString();
-    if (currencyID.isEmpty() && context)
-        context->performBlockAndWait([&] {
-            if (const auto display = ORVAccountingContextUIState::displayCurrency(*context))
-                currencyID = display->uniqueId();
-        });
-    return currencyID;
+    return ORVReportCurrencyConversion::reportCurrencyID(configuration ? configuration->currencyID() : QString(), context);
 }
 
 std::shared_ptr<orv::Operation> makeOperation(const Configuration& configuration, const std::shared_ptr<ORVCAccountingContext>& context,
