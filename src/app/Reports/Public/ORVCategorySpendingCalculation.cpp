@@ -3,6 +3,8 @@
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingTagSummary.h"
 
 namespace {
 
@@ -31,29 +33,55 @@ ORVCategorySpendingCalculation::ORVCategorySpendingCalculation(const QString& cl
 
 ORVCategorySpendingCalculation::~ORVCategorySpendingCalculation() = default;
 
-ORVCategorySpendingCalculation::Selection ORVCategorySpendingCalculation::workingSelection(ORVCAccountingContext& context) const
+ORVCategorySpendingCalculation::Selection
+ORVCategorySpendingCalculation::workingSelection(ORVCAccountingContext& context, const AccountConfiguration& sourceAccountConfiguration,
+                                                 const AccountConfiguration& destinationAccountConfiguration,
+                                                 const TagConfiguration& tagConfiguration)
 {
     Selection selection;
-    if (m_sourceAccountConfiguration)
-        selection.sources =
-            m_sourceAccountConfiguration->workingSourceAccountsForAccountingContext(context, spendingCalculationAccountsType);
-    if (m_destinationAccountConfiguration) {
-        selection.destinations = m_destinationAccountConfiguration->workingDestinationAccountsForSourceAccounts(
+    if (sourceAccountConfiguration)
+        selection.sources = sourceAccountConfiguration->workingSourceAccountsForAccountingContext(context, spendingCalculationAccountsType);
+    if (destinationAccountConfiguration) {
+        selection.destinations = destinationAccountConfiguration->workingDestinationAccountsForSourceAccounts(
             selection.sources, spendingCalculationAccountsType, context);
-        // An account is never both a source and a destination.
+        // An account is never both a source and a destination: a transfer between two reported
+        // accounts is not spending.
         selection.destinations.removeIf([&selection](const auto& account) { return selection.sources.contains(account); });
-        selection.includeUncategorizedIncome = m_destinationAccountConfiguration->includeUncategorizedIncome();
-        selection.includeUncategorizedExpense = m_destinationAccountConfiguration->includeUncategorizedExpense();
+        selection.includeUncategorizedIncome = destinationAccountConfiguration->includeUncategorizedIncome();
+        selection.includeUncategorizedExpense = destinationAccountConfiguration->includeUncategorizedExpense();
     }
-    if (m_tagConfiguration)
-        selection.tags = m_tagConfiguration->workingTagsForAccountingContext(context);
+    if (tagConfiguration)
+        selection.tags = tagConfiguration->workingTagsForAccountingContext(context);
     return selection;
+}
+
+std::shared_ptr<ORVCAccountingCurrency> ORVCategorySpendingCalculation::reportCurrency(ORVCAccountingContext& context,
+                                                                                       const QString& currencyID)
+{
+    if (const auto currency = currencyID.isEmpty() ? nullptr : context.currencyForId(currencyID))
+        return currency;
+    const auto active = context.orderedActiveCurrencies();
+    return active.isEmpty() ? nullptr : active.last();
+}
+
+ORVCategorySpendingCalculation::TagSummaryIDs ORVCategorySpendingCalculation::idsOfTagSummary(const ORVCAccountingTagSummary& summary)
+{
+    TagSummaryIDs ids;
+    for (const auto& tag : summary.tags())
+        if (tag)
+            ids.tagIDs.insert(tag->uniqueID());
+    for (const auto& lineItem : summary.lineItems())
+        if (lineItem)
+            ids.lineItemIDs.insert(lineItem->uniqueID());
+    return ids;
+}
+
+ORVCategorySpendingCalculation::Selection ORVCategorySpendingCalculation::workingSelection(ORVCAccountingContext& context) const
+{
+    return workingSelection(context, m_sourceAccountConfiguration, m_destinationAccountConfiguration, m_tagConfiguration);
 }
 
 std::shared_ptr<ORVCAccountingCurrency> ORVCategorySpendingCalculation::reportCurrency(ORVCAccountingContext& context) const
 {
-    if (const auto currency = m_currencyID.isEmpty() ? nullptr : context.currencyForId(m_currencyID))
-        return currency;
-    const auto active = context.orderedActiveCurrencies();
-    return active.isEmpty() ? nullptr : active.last();
+    return reportCurrency(context, m_currencyID);
 }

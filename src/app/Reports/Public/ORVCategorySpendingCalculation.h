@@ -9,11 +9,13 @@
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <memory>
 
 class ORVCAccountingCurrency;
+class ORVCAccountingTagSummary;
 
 class ORVCategorySpendingCalculation : public ORVCAccountingOperation {
 public:
@@ -30,6 +32,27 @@ public:
     const ORVCAccountingReportDatePeriodIndexConfigurationRef& datePeriodConfiguration() const { return m_datePeriodConfiguration; }
     const QString& currencyID() const { return m_currencyID; }
 
+    // What a spending report's configurations choose in the document (the accounts of spending;
+    // an account is never both a source and a destination).
+    struct Selection {
+        ORVCAccountingReportAccountList sources;
+        ORVCAccountingReportAccountList destinations;
+        QList<ORVCAccountingTagRef> tags;
+        bool includeUncategorizedIncome = false;
+        bool includeUncategorizedExpense = false;
+    };
+    static Selection workingSelection(ORVCAccountingContext& context, const AccountConfiguration& sourceAccountConfiguration,
+                                      const AccountConfiguration& destinationAccountConfiguration,
+                                      const TagConfiguration& tagConfiguration);
+    // The currency asked for, else the document's last active currency.
+    static std::shared_ptr<ORVCAccountingCurrency> reportCurrency(ORVCAccountingContext& context, const QString& currencyID);
+    // The ids of a tag summary's tags and of its line items.
+    struct TagSummaryIDs {
+        QSet<QString> tagIDs;
+        QSet<QString> lineItemIDs;
+    };
+    static TagSummaryIDs idsOfTagSummary(const ORVCAccountingTagSummary& summary);
+
 protected:
     // Copies every configuration; takes the report date range and the period index configuration
     // of the date configuration.
@@ -38,17 +61,8 @@ protected:
                                    const ORVCAccountingReportDatePeriodConfigurationProtocol* dateConfiguration,
                                    const ORVCAccountingReportDateRangeConfigurationRef& barDateConfiguration, QString currencyID);
 
-    // What the configurations choose in the document (the accounts of spending; an account is
-    // never both a source and a destination).
-    struct Selection {
-        ORVCAccountingReportAccountList sources;
-        ORVCAccountingReportAccountList destinations;
-        QList<ORVCAccountingTagRef> tags;
-        bool includeUncategorizedIncome = false;
-        bool includeUncategorizedExpense = false;
-    };
+    // The selection of this calculation's configurations, and its currency.
     Selection workingSelection(ORVCAccountingContext& context) const;
-    // The currency asked for, else the document's last active currency.
     std::shared_ptr<ORVCAccountingCurrency> reportCurrency(ORVCAccountingContext& context) const;
 
     AccountConfiguration m_sourceAccountConfiguration;

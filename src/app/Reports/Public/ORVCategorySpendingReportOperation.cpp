@@ -188,15 +188,8 @@ void ORVCategorySpendingReportOperation::reportNode(const Node& node, const ORVR
     for (const auto& summary : node->tagSummariesFromStartDate(period.start, period.end, true, currency)) {
         if (!summary)
             continue;
-        QSet<QString> tagIDs;
-        for (const auto& tag : summary->tags())
-            if (tag)
-                tagIDs.insert(tag->uniqueID());
-        QSet<QString> lineItemIDs;
-        for (const auto& lineItem : summary->lineItems())
-            if (lineItem)
-                lineItemIDs.insert(lineItem->uniqueID());
-        heard->categorySpendingReportOperationProcessTag(this, nameForTagSummary(*summary), summary->total(), tagIDs, lineItemIDs,
+        const TagSummaryIDs ids = idsOfTagSummary(*summary);
+        heard->categorySpendingReportOperationProcessTag(this, nameForTagSummary(*summary), summary->total(), ids.tagIDs, ids.lineItemIDs,
                                                          accountID, expense, period.comparison);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "Reports/Public/ORVCategorySpendingReportOperation.h"
 #include "Reports/Public/ORVReportCurrencyConversion.h"
+#include "Reports/Public/ORVReportDrillDowns.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -129,15 +130,7 @@ ORVCAccountingReportDefinitionRef reportForTags(const ORVCAccountingReportDefini
     const auto configuration = categorySpendingConfiguration(shown);
     if (!configuration)
         return nullptr;
-    auto tags = std::make_shared<ORVCAccountingReportTagSpendingConfiguration>();
-    tags->setSourceAccounts(configuration->sourceAccounts());
-    tags->setDestinationAccounts(configuration->destinationAccounts());
-    tags->setReportDateRange(configuration->reportDateRange());
-    tags->setDatePeriodIndexConfiguration(configuration->datePeriodIndexConfiguration());
-    auto selection = std::make_shared<ORVCAccountingReportTagConfiguration>();
-    selection->setIncludedTagIDs(tagIDs);
-    tags->setTagConfiguration(selection);
-    return ORVCAccountingReportTagSpendingConfiguration::tagSpendingDetailsReportForConfiguration(tags);
+    return ORVReportDrillDowns::tagDetailsReport(*configuration, tagIDs);
 }
 
 } // namespace ORVCategorySpendingReportPageReads
