@@ -43,22 +43,6 @@ QVariant taxReportOptionalObjects(const std::optional<List>& list)
 }
 
 // Missing values sort first.
-int taxReportCompareAmounts(const std::optional<orv::Decimal>& left, const std::optional<orv::Decimal>& right)
-{
-    if (!left || !right)
-        return int(bool(left)) - int(bool(right));
-    return left->compare(*right);
-}
-
-int taxReportCompareRows(const ORVTaxUSCategoryRow& left, const ORVTaxUSCategoryRow& right, const QString& key)
-{
-    if (key == QLatin1String("name"))
-        return QString::localeAwareCompare(left.name, right.name);
-    if (key == QLatin1String("comparisonTotalAmount"))
-        return taxReportCompareAmounts(left.comparisonTotalAmount(), right.comparisonTotalAmount());
-    return taxReportCompareAmounts(left.totalAmount(), right.totalAmount());
-}
-
 void taxReportCollectDescendants(const ORVTaxUSCategoryRowRef& row, QList<ORVTaxUSCategoryRowRef>& into)
 {
     if (!row || into.contains(row))
@@ -335,21 +319,7 @@ ORVTaxUSSummaryReportViewController::RowList ORVTaxUSSummaryReportViewController
                                                                                                         quint64 depth) const
 {
     const SortDescriptor& sort = taxable ? m_taxableSort : m_nonTaxableSort;
-    RowList sorted = rows;
-    std::stable_sort(sorted.begin(), sorted.end(), [&sort](const RowRef& left, const RowRef& right) {
-        const int order = taxReportCompareRows(*left, *right, sort.key);
-        return sort.ascending ? order < 0 : order > 0;
-    });
-    RowList flattened;
-    for (const auto& row : sorted) {
-        row->level = depth;
-        for (const auto& tag : row->tagSummaries().value_or(QList<ORVCategorySpendingReportTagSummary::Ref>()))
-            tag->level = depth + 1;
-        flattened.append(row);
-        if (row->showChildren)
-            flattened += sortAndExpandAccounts(row->children, taxable, depth + 1);
-    }
-    return flattened;
+    return orvCategorySpendingReportVisibleRows(rows, sort.key, sort.ascending, depth);
 }
 
 void ORVTaxUSSummaryReportViewController::rebuildVisibleRows(bool taxable)
