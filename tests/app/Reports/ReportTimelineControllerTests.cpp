@@ -245,6 +245,36 @@ TEST(ReportTimelineControllerTests, ValuesColoursAndTooltipsWithAShorterComparis
     EXPECT_TRUE(controller->tooltipForBarGroup(nullptr, 0, 1, 0)->contains(QStringLiteral("Assets: $1,000.00")));
 }
 
+// The period a clicked bar opens: bar 0 of a group is the comparison period's only while the
+// report compares and has that period; a group past either range's end opens nothing.
+TEST(ReportTimelineControllerTests, AClickedBarOpensItsOwnPeriod)
+{
+    const auto controller = timelineController(orv::CalendarUnitMonth);
+    ASSERT_TRUE(timelinePublish(*controller, {timelineMidnight(2026, 1), orv::CalendarUnitMonth, 3},
+                                TimelinePeriods{timelineMidnight(2025, 1), orv::CalendarUnitMonth, 2}));
+    struct Case {
+        qint64 group;
+        qint64 bar;
+        bool comparing;
+        std::optional<orv::Date> start;
+    };
+    const Case cases[] = {
+        {0, 1, true, timelineMidnight(2026, 1)},
+        {0, 0, true, timelineMidnight(2025, 1)},
+        {1, 0, true, timelineMidnight(2025, 2)},
+        {0, 0, false, timelineMidnight(2026, 1)},
+        {2, 0, true, std::nullopt},
+        {2, 1, true, timelineMidnight(2026, 3)},
+        {3, 1, true, std::nullopt},
+        {-1, 1, false, std::nullopt},
+    };
+    for (const Case& one : cases) {
+        const auto item = controller->itemOfBar(one.group, one.bar, one.comparing);
+        EXPECT_EQ(item ? std::optional(item->startDate) : std::nullopt, one.start)
+            << "group " << one.group << ", bar " << one.bar << (one.comparing ? ", comparing" : "");
+    }
+}
+
 TEST(ReportTimelineControllerTests, ATooltipShowsTheLinesThatHaveAnAmount)
 {
     const auto controller = timelineController(orv::CalendarUnitMonth);

@@ -119,6 +119,17 @@ void newItemsEndScheduleSession(ORVMAssistantSession& detail, ORVBudgetNewItems:
     });
 }
 
+// A main-queue child of the session's context, in which one new item is made; none (with the
+// reason) without it.
+std::shared_ptr<ORVCAccountingContext> newItemsChildContext(ORVMAssistantSession& session, orv::Error* error)
+{
+    const auto context = orvSessionAccountingContext(session);
+    const auto child = context ? context->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, error) : nullptr;
+    if (!child && !context)
+        orv::setError(error, newItemsError("The budget is no longer there."));
+    return child;
+}
+
 // A finished item assistant commits the editor, then its child context.
 void newItemsEndItemSession(ORVMAssistantSession& detail, const std::shared_ptr<ORVCAccountingBudgetItemEditor>& editor,
                             ORVBudgetNewItems::FailureReport report)
@@ -138,13 +149,9 @@ ORVBudgetNewItems::ScheduledItem ORVBudgetNewItems::makeScheduledItem(ORVMAssist
                                                                       const QString& descriptor, orv::Error* error)
 {
     ScheduledItem made;
-    const auto context = orvSessionAccountingContext(session);
-    const auto child = context ? context->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, error) : nullptr;
-    if (!child) {
-        if (!context)
-            orv::setError(error, newItemsError("The budget is no longer there."));
+    const auto child = newItemsChildContext(session, error);
+    if (!child)
         return made;
-    }
     const QString budgetID = Data::budgetID(session);
     const auto effectiveDate = Data::effectiveDate(session);
     child->performBlockAndWait([&] {
@@ -221,13 +228,9 @@ QString ORVBudgetNewItems::defaultSourceAccountName(ORVMAssistantSession& sessio
 std::shared_ptr<ORVCAccountingBudgetItemEditor> ORVBudgetNewItems::makeUnscheduledItemEditor(ORVMAssistantSession& session, bool expense,
                                                                                              orv::Error* error)
 {
-    const auto context = orvSessionAccountingContext(session);
-    const auto child = context ? context->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::MainQueue, error) : nullptr;
-    if (!child) {
-        if (!context)
-            orv::setError(error, newItemsError("The budget is no longer there."));
+    const auto child = newItemsChildContext(session, error);
+    if (!child)
         return nullptr;
-    }
     const QString budgetID = Data::budgetID(session);
     const auto effectiveDate = Data::effectiveDate(session);
     std::shared_ptr<ORVCAccountingBudgetItemEditor> editor;

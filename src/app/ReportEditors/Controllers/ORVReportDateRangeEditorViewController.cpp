@@ -15,7 +15,7 @@ ORVReportDateRangeEditorViewController::ORVReportDateRangeEditorViewController(
     const std::shared_ptr<ORVCAccountingReportConfiguration>& dateConfiguration,
     const std::shared_ptr<ORVCAccountingReportDateRangeConfiguration>& barDateRangeConfiguration, bool allowComparison,
     const orv::Calendar& calendar, const ORVCAccountingFiscalBoundary& fiscalBoundary, QObject* parent)
-    : ORVMViewController(parent)
+    : ORVReportEditorPaneViewController(parent, QStringLiteral("dates"))
 {
     const auto dateRange = RangePresenter::reportDateRangeOf(dateConfiguration);
     const auto periodIndex = RangePresenter::periodIndexOf(dateConfiguration);
@@ -87,8 +87,7 @@ QWidget* ORVReportDateRangeEditorViewController::loadView()
 
 void ORVReportDateRangeEditorViewController::innerEditorDidEdit()
 {
-    m_edited = true;
-    editedDidChange();
+    markEdited();
 }
 
 bool ORVReportDateRangeEditorViewController::applyEdits(orv::Error* error)

@@ -4,7 +4,7 @@
 // its own `edited`, and commits them in that order (the comparison last, so its index replaces the
 // one a custom interval set). For reports that can be shown over all their data the report
 // editor turns on the switch through the forwarders right after making the pane. Main thread.
-#include "ReportEditors/Public/ORVReportEditorConfigurationViewControllerProtocol.h"
+#include "ReportEditors/Public/ORVReportEditorPaneViewController.h"
 
 #include "MacOSSupport/Controllers/ORVMViewController.h"
 
@@ -19,7 +19,7 @@ class ORVReportComparisonDateRangeEditorViewController;
 class ORVReportDateRangeConfigurationEditorViewController;
 class QVBoxLayout;
 
-class ORVReportDateRangeEditorViewController : public ORVMViewController, public ORVReportEditorConfigurationViewControllerProtocol {
+class ORVReportDateRangeEditorViewController : public ORVReportEditorPaneViewController {
     Q_OBJECT
 public:
     // The configuration's date range and period index are edited in place (a configuration without
@@ -44,13 +44,7 @@ public:
 
     // ---- Pane ----
     QString displayTitle() const override;
-    QString identifier() const override { return m_identifier; }
-    void setIdentifier(const QString& identifier) override { m_identifier = identifier; }
-    ORVMViewController* paneViewController() override { return this; }
-    bool isPaneViewLoaded() const override { return isViewLoaded(); }
-    bool edited() const override { return m_edited; }
     // The pane edits no account configuration.
-    AccountConfigurationRef accountConfiguration() const override { return nullptr; }
     bool applyEdits(orv::Error* error) override;
     bool answersCancelChanges() const override { return true; }
     void cancelChanges() override;
@@ -63,6 +57,4 @@ private:
 
     ORVReportDateRangeConfigurationEditorViewController* m_rangeEditor = nullptr;
     ORVReportComparisonDateRangeEditorViewController* m_comparisonEditor = nullptr;
-    QString m_identifier = QStringLiteral("dates");
-    bool m_edited = false;
 };

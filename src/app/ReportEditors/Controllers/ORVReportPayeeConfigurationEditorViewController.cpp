@@ -26,7 +26,7 @@ constexpr int payeeTableHeight = 180;
 
 ORVReportPayeeConfigurationEditorViewController::ORVReportPayeeConfigurationEditorViewController(
     const std::shared_ptr<ORVCAccountingReportPayeeSpendingConfiguration>& configuration, QObject* parent)
-    : ORVMViewController(parent), m_presenter(new ORVReportPayeeConfigurationEditorPresenter(configuration, this))
+    : ORVReportEditorPaneViewController(parent), m_presenter(new ORVReportPayeeConfigurationEditorPresenter(configuration, this))
 {
 }
 
@@ -126,10 +126,4 @@ void ORVReportPayeeConfigurationEditorViewController::removePayee()
     for (const QModelIndex& index : m_tableView->selectionModel()->selectedRows())
         rows << index.row();
     m_presenter->removePayees(rows);
-}
-
-void ORVReportPayeeConfigurationEditorViewController::markEdited()
-{
-    m_edited = true;
-    editedDidChange();
 }

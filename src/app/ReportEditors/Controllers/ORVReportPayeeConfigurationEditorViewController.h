@@ -3,7 +3,7 @@
 // Add (a new empty row, selected and opened for typing) and Remove (the selected rows). The
 // configuration changes only at `applyEdits`, and only once the view has loaded (see
 // ORVReportPayeeConfigurationEditorPresenter for what the commit keeps). Main thread.
-#include "ReportEditors/Public/ORVReportEditorConfigurationViewControllerProtocol.h"
+#include "ReportEditors/Public/ORVReportEditorPaneViewController.h"
 
 #include "MacOSSupport/Controllers/ORVMViewController.h"
 
@@ -12,8 +12,7 @@ class ORVReportPayeeConfigurationEditorPresenter;
 class QPushButton;
 class QTableView;
 
-class ORVReportPayeeConfigurationEditorViewController : public ORVMViewController,
-                                                        public ORVReportEditorConfigurationViewControllerProtocol {
+class ORVReportPayeeConfigurationEditorViewController : public ORVReportEditorPaneViewController {
     Q_OBJECT
 public:
     explicit ORVReportPayeeConfigurationEditorViewController(
@@ -22,12 +21,6 @@ public:
 
     // ---- The pane interface ----
     QString displayTitle() const override;
-    QString identifier() const override { return m_identifier; }
-    void setIdentifier(const QString& identifier) override { m_identifier = identifier; }
-    ORVMViewController* paneViewController() override { return this; }
-    bool isPaneViewLoaded() const override { return isViewLoaded(); }
-    bool edited() const override { return m_edited; }
-    AccountConfigurationRef accountConfiguration() const override { return nullptr; }
     bool applyEdits(orv::Error* error) override;
 
     ORVReportPayeeConfigurationEditorPresenter* presenter() const { return m_presenter; }
@@ -47,11 +40,7 @@ protected:
     void viewDidLoad() override;
 
 private:
-    void markEdited();
-
     ORVReportPayeeConfigurationEditorPresenter* m_presenter = nullptr;
-    QString m_identifier;
-    bool m_edited = false;
     QWidget* m_payeeSpecifiersView = nullptr;
     QTableView* m_tableView = nullptr;
     QPushButton* m_addButton = nullptr;

@@ -26,7 +26,8 @@ constexpr int securityListHeight = 200;
 ORVReportSecurityConfigurationEditorViewController::ORVReportSecurityConfigurationEditorViewController(
     const std::shared_ptr<ORVCAccountingReportSecurityConfiguration>& configuration, const std::shared_ptr<ORVCAccountingContext>& context,
     QObject* parent)
-    : ORVMViewController(parent), m_presenter(new ORVReportSecurityConfigurationEditorPresenter(configuration, context, this))
+    : ORVReportEditorPaneViewController(parent),
+      m_presenter(new ORVReportSecurityConfigurationEditorPresenter(configuration, context, this))
 {
 }
 
@@ -107,8 +108,7 @@ void ORVReportSecurityConfigurationEditorViewController::viewDidLoad()
     connect(m_selectAllButton, &QPushButton::clicked, this, [this] { toggleAllSelected(); });
     // Every change of a tick is an edit, a click's or the select-all's.
     connect(m_presenter->model(), &ORVReportCheckableListModel::dataChanged, this, [this] {
-        m_edited = true;
-        editedDidChange();
+        markEdited();
         refreshNumberOfSelectedItemsString();
     });
     if (m_presenter->model()->rowCount() == 0) {

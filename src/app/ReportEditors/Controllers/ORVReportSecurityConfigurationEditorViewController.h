@@ -3,7 +3,7 @@
 // field that filters the list by name or symbol, Select All and the count of ticked securities.
 // None ticked means every security. The configuration changes only at `applyEdits`, and only
 // once the view has loaded. Main thread.
-#include "ReportEditors/Public/ORVReportEditorConfigurationViewControllerProtocol.h"
+#include "ReportEditors/Public/ORVReportEditorPaneViewController.h"
 
 #include "MacOSSupport/Controllers/ORVMViewController.h"
 
@@ -14,8 +14,7 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 
-class ORVReportSecurityConfigurationEditorViewController : public ORVMViewController,
-                                                           public ORVReportEditorConfigurationViewControllerProtocol {
+class ORVReportSecurityConfigurationEditorViewController : public ORVReportEditorPaneViewController {
     Q_OBJECT
 public:
     ORVReportSecurityConfigurationEditorViewController(const std::shared_ptr<ORVCAccountingReportSecurityConfiguration>& configuration,
@@ -24,12 +23,6 @@ public:
 
     // ---- The pane interface ----
     QString displayTitle() const override;
-    QString identifier() const override { return m_identifier; }
-    void setIdentifier(const QString& identifier) override { m_identifier = identifier; }
-    ORVMViewController* paneViewController() override { return this; }
-    bool isPaneViewLoaded() const override { return isViewLoaded(); }
-    bool edited() const override { return m_edited; }
-    AccountConfigurationRef accountConfiguration() const override { return nullptr; }
     bool applyEdits(orv::Error* error) override;
 
     ORVReportSecurityConfigurationEditorPresenter* presenter() const { return m_presenter; }
@@ -52,8 +45,6 @@ private:
     void refreshNumberOfSelectedItemsString();
 
     ORVReportSecurityConfigurationEditorPresenter* m_presenter = nullptr;
-    QString m_identifier;
-    bool m_edited = false;
     QWidget* m_securitiesView = nullptr;
     QLineEdit* m_searchField = nullptr;
     QListView* m_list = nullptr;

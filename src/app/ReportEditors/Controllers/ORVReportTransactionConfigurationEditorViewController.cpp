@@ -1,6 +1,7 @@
 #include "ReportEditors/Controllers/ORVReportTransactionConfigurationEditorViewController.h"
 
 #include "ReportEditors/Controllers/ORVReportAmountRowControls.h"
+#include "ReportEditors/Controllers/ORVReportPaneControls.h"
 #include "ReportEditors/Presenters/ORVReportTransactionConfigurationEditorPresenter.h"
 
 #include <QComboBox>
@@ -25,21 +26,6 @@ constexpr int transactionPaneWidth = 400;
 constexpr int transactionTypesHeight = 150;
 constexpr int transactionPaneMinimumHeight = 320;
 
-QToolButton* makeSectionDisclosure(const QString& title, const QString& name, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(title);
-    button->setCheckable(true);
-    button->setAutoRaise(true);
-    button->setArrowType(Qt::RightArrow);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setFocusPolicy(Qt::StrongFocus);
-    QObject::connect(button, &QToolButton::toggled, button,
-                     [button](bool on) { button->setArrowType(on ? Qt::DownArrow : Qt::RightArrow); });
-    return button;
-}
-
 } // namespace
 
 using ORVReportAmountRowControls::addComparitorItems;
@@ -49,7 +35,8 @@ using ORVReportAmountRowControls::setComparitorOffered;
 ORVReportTransactionConfigurationEditorViewController::ORVReportTransactionConfigurationEditorViewController(
     const std::shared_ptr<ORVCAccountingReportTransactionRulePredicateConfiguration>& configuration,
     const std::shared_ptr<ORVCAccountingContext>& context, QObject* parent)
-    : ORVMViewController(parent), m_presenter(new ORVReportTransactionConfigurationEditorPresenter(configuration, context, this))
+    : ORVReportEditorPaneViewController(parent),
+      m_presenter(new ORVReportTransactionConfigurationEditorPresenter(configuration, context, this))
 {
 }
 
@@ -159,18 +146,8 @@ QWidget* ORVReportTransactionConfigurationEditorViewController::loadView()
     outer->setContentsMargins(12, 8, 12, 8);
     outer->setSpacing(6);
 
-    auto* matchRow = new QHBoxLayout;
-    m_matchPopUp = new QComboBox(view);
-    m_matchPopUp->setObjectName(QStringLiteral("matchPopUp"));
-    m_matchPopUp->addItem(transactionPaneText("all"));
-    m_matchPopUp->addItem(transactionPaneText("any"));
-    auto* matchLabel = new QLabel(transactionPaneText("Match"), view);
-    matchLabel->setBuddy(m_matchPopUp);
-    matchRow->addWidget(matchLabel);
-    matchRow->addWidget(m_matchPopUp);
-    matchRow->addWidget(new QLabel(transactionPaneText("of these conditions:"), view));
-    matchRow->addStretch(1);
-    outer->addLayout(matchRow);
+    outer->addLayout(
+        ORVReportPaneControls::matchRow(m_matchPopUp, transactionPaneText("Match"), transactionPaneText("of these conditions:"), view));
 
     // The sections scroll when several are open at once.
     auto* stack = new QWidget(view);
@@ -189,14 +166,9 @@ QWidget* ORVReportTransactionConfigurationEditorViewController::loadView()
     m_sections[Memo] = makeTextSection(m_memoField, QStringLiteral("lineItemMemo"), transactionPaneText("Text in a memo"), stack);
     m_sections[Reconciled] = makeReconciledSection(stack);
     for (int index = 0; index < SectionCount; ++index) {
-        auto* header = new QHBoxLayout;
-        m_disclosures[index] = makeSectionDisclosure(titles[index], names[index] + QStringLiteral("DisclosureButton"), stack);
-        m_descriptions[index] = new QLabel(stack);
-        m_descriptions[index]->setObjectName(names[index] + QStringLiteral("PredicateLabel"));
-        header->addWidget(m_disclosures[index]);
-        header->addStretch(1);
-        header->addWidget(m_descriptions[index]);
-        sections->addLayout(header);
+        sections->addLayout(ORVReportPaneControls::sectionHeader(m_disclosures[index], m_descriptions[index], titles[index],
+                                                                 names[index] + QStringLiteral("DisclosureButton"),
+                                                                 names[index] + QStringLiteral("PredicateLabel"), stack));
         m_sections[index]->hide();
         sections->addWidget(m_sections[index]);
     }
@@ -307,8 +279,7 @@ void ORVReportTransactionConfigurationEditorViewController::amountFieldEditingEn
 
 void ORVReportTransactionConfigurationEditorViewController::markEdited()
 {
-    m_edited = true;
-    editedDidChange();
+    ORVReportEditorPaneViewController::markEdited();
     refreshDescriptions();
 }
 

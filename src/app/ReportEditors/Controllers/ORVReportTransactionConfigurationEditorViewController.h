@@ -8,7 +8,7 @@
 // with the editor's copy); the rest only at `applyEdits`, and only once the view has loaded.
 // A text in an amount field that is no amount is refused in words and the field shows its previous
 // amount again. Main thread.
-#include "ReportEditors/Public/ORVReportEditorConfigurationViewControllerProtocol.h"
+#include "ReportEditors/Public/ORVReportEditorPaneViewController.h"
 
 #include "MacOSSupport/Controllers/ORVMViewController.h"
 
@@ -20,8 +20,7 @@ class QLineEdit;
 class QListView;
 class QToolButton;
 
-class ORVReportTransactionConfigurationEditorViewController : public ORVMViewController,
-                                                              public ORVReportEditorConfigurationViewControllerProtocol {
+class ORVReportTransactionConfigurationEditorViewController : public ORVReportEditorPaneViewController {
     Q_OBJECT
 public:
     ORVReportTransactionConfigurationEditorViewController(
@@ -31,12 +30,6 @@ public:
 
     // ---- The pane interface ----
     QString displayTitle() const override;
-    QString identifier() const override { return m_identifier; }
-    void setIdentifier(const QString& identifier) override { m_identifier = identifier; }
-    ORVMViewController* paneViewController() override { return this; }
-    bool isPaneViewLoaded() const override { return isViewLoaded(); }
-    bool edited() const override { return m_edited; }
-    AccountConfigurationRef accountConfiguration() const override { return nullptr; }
     bool applyEdits(orv::Error* error) override;
 
     ORVReportTransactionConfigurationEditorPresenter* presenter() const { return m_presenter; }
@@ -73,7 +66,8 @@ public:
     void amountComparitorPopUpChanged();
     // An amount field's editing ended: its text is read (or refused) and the amount logic runs.
     void amountFieldEditingEnded(QLineEdit* field);
-    void markEdited();
+    // An edit: `edited` is on, and the rule descriptions follow the controls.
+    void markEdited() override;
 
 protected:
     QWidget* loadView() override;
@@ -97,8 +91,6 @@ private:
     void refreshDescriptions();
 
     ORVReportTransactionConfigurationEditorPresenter* m_presenter = nullptr;
-    QString m_identifier;
-    bool m_edited = false;
 
     QToolButton* m_disclosures[SectionCount] = {};
     QLabel* m_descriptions[SectionCount] = {};

@@ -51,7 +51,7 @@ QHBoxLayout* destinationPaneFooterRow(QPushButton* button, QLabel* count)
 ORVReportDestinationAccountsEditorViewController::ORVReportDestinationAccountsEditorViewController(
     const AccountConfigurationRef& configuration, const std::shared_ptr<ORVCAccountingReportTagConfiguration>& tagConfiguration,
     const std::shared_ptr<ORVCAccountingContext>& context, QObject* parent)
-    : ORVMViewController(parent),
+    : ORVReportEditorPaneViewController(parent),
       m_presenter(new ORVReportDestinationAccountsEditorPresenter(configuration, tagConfiguration, context, this))
 {
 }
@@ -295,12 +295,6 @@ void ORVReportDestinationAccountsEditorViewController::inclusionOptionChanged()
             m_inclusionPopUp->setCurrentIndex(option);
     }
     markEdited();
-}
-
-void ORVReportDestinationAccountsEditorViewController::markEdited()
-{
-    m_edited = true;
-    editedDidChange();
 }
 
 void ORVReportDestinationAccountsEditorViewController::toggleAllSelected()

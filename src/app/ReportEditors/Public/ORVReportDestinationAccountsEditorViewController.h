@@ -11,7 +11,7 @@
 // Nothing reaches the configurations before `applyEdits`, which writes into the very objects
 // the pane was made with (see ORVReportDestinationAccountsEditorPresenter). The pane marks itself
 // edited when its view loads and at every change after that. Main thread.
-#include "ReportEditors/Public/ORVReportEditorConfigurationViewControllerProtocol.h"
+#include "ReportEditors/Public/ORVReportEditorPaneViewController.h"
 
 #include "MacOSSupport/Controllers/ORVMViewController.h"
 
@@ -24,8 +24,7 @@ class QPushButton;
 class QStackedWidget;
 class QTreeView;
 
-class ORVReportDestinationAccountsEditorViewController : public ORVMViewController,
-                                                         public ORVReportEditorConfigurationViewControllerProtocol {
+class ORVReportDestinationAccountsEditorViewController : public ORVReportEditorPaneViewController {
     Q_OBJECT
 public:
     ORVReportDestinationAccountsEditorViewController(const AccountConfigurationRef& configuration,
@@ -39,11 +38,6 @@ public:
 
     // ---- The pane interface ----
     QString displayTitle() const override;
-    QString identifier() const override { return m_identifier; }
-    void setIdentifier(const QString& identifier) override { m_identifier = identifier; }
-    ORVMViewController* paneViewController() override { return this; }
-    bool isPaneViewLoaded() const override { return isViewLoaded(); }
-    bool edited() const override { return m_edited; }
     AccountConfigurationRef accountConfiguration() const override;
     // Writes the choice (only once the view has loaded) and never refuses.
     bool applyEdits(orv::Error* error) override;
@@ -73,7 +67,6 @@ public:
     void selectionChanged();
     void tagSelectionChanged();
     void inclusionOptionChanged();
-    void markEdited();
     void toggleAllSelected();
     void toggleAllTagsSelected();
 
@@ -92,9 +85,7 @@ private:
     void connectControls();
 
     ORVReportDestinationAccountsEditorPresenter* m_presenter = nullptr;
-    QString m_identifier;
     bool m_showTags = false;
-    bool m_edited = false;
 
     QWidget* m_tagSelectionView = nullptr;
     QListView* m_tagsList = nullptr;

@@ -1,5 +1,6 @@
 #include "ReportEditors/Public/ORVReportSourceAccountsEditorViewController.h"
 
+#include "ReportEditors/Controllers/ORVReportPaneControls.h"
 #include "ReportEditors/Presenters/ORVReportSourceAccountsEditorPresenter.h"
 
 #include <QCheckBox>
@@ -43,7 +44,7 @@ QListView* makeSourcePaneCheckList(QAbstractItemModel* model, const QString& nam
 ORVReportSourceAccountsEditorViewController::ORVReportSourceAccountsEditorViewController(
     const AccountConfigurationRef& configuration, bool defaultAllSourceAccounts, const std::shared_ptr<ORVCAccountingContext>& context,
     QObject* parent)
-    : ORVMViewController(parent),
+    : ORVReportEditorPaneViewController(parent),
       m_presenter(new ORVReportSourceAccountsEditorPresenter(configuration, defaultAllSourceAccounts, context, this))
 {
 }
@@ -79,19 +80,6 @@ bool ORVReportSourceAccountsEditorViewController::applyEdits(orv::Error*)
     return true;
 }
 
-QToolButton* ORVReportSourceAccountsEditorViewController::makeDisclosureButton(const QString& title, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setText(title);
-    button->setCheckable(true);
-    button->setAutoRaise(true);
-    button->setArrowType(Qt::RightArrow);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setFocusPolicy(Qt::StrongFocus);
-    connect(button, &QToolButton::toggled, button, [button](bool on) { button->setArrowType(on ? Qt::DownArrow : Qt::RightArrow); });
-    return button;
-}
-
 QWidget* ORVReportSourceAccountsEditorViewController::makeRuleSection(QWidget* parent)
 {
     auto* section = new QWidget(parent);
@@ -100,29 +88,13 @@ QWidget* ORVReportSourceAccountsEditorViewController::makeRuleSection(QWidget* p
     rules->setContentsMargins(0, 0, 0, 0);
     rules->setSpacing(4);
 
-    auto* matchRow = new QHBoxLayout;
-    m_matchPopUp = new QComboBox(section);
-    m_matchPopUp->setObjectName(QStringLiteral("matchPopUp"));
-    m_matchPopUp->addItem(sourcePaneText("all"));
-    m_matchPopUp->addItem(sourcePaneText("any"));
-    auto* matchLabel = new QLabel(sourcePaneText("Include accounts matching"), section);
-    matchLabel->setBuddy(m_matchPopUp);
-    matchRow->addWidget(matchLabel);
-    matchRow->addWidget(m_matchPopUp);
-    matchRow->addWidget(new QLabel(sourcePaneText("of these rules:"), section));
-    matchRow->addStretch(1);
-    rules->addLayout(matchRow);
+    rules->addLayout(ORVReportPaneControls::matchRow(m_matchPopUp, sourcePaneText("Include accounts matching"),
+                                                     sourcePaneText("of these rules:"), section));
 
     const auto addRuleList = [&](const QString& title, QToolButton*& disclosure, QLabel*& description, QListView*& list,
                                  QAbstractItemModel* model, const QString& name) {
-        auto* row = new QHBoxLayout;
-        disclosure = makeDisclosureButton(title, section);
-        description = new QLabel(section);
-        description->setObjectName(name + QStringLiteral("Description"));
-        row->addWidget(disclosure);
-        row->addStretch(1);
-        row->addWidget(description);
-        rules->addLayout(row);
+        rules->addLayout(
+            ORVReportPaneControls::sectionHeader(disclosure, description, title, QString(), name + QStringLiteral("Description"), section));
         list = makeSourcePaneCheckList(model, name, ruleListHeight, section);
         list->hide();
         rules->addWidget(list);
@@ -264,8 +236,7 @@ void ORVReportSourceAccountsEditorViewController::toggleAllSelected()
 
 void ORVReportSourceAccountsEditorViewController::markEdited()
 {
-    m_edited = true;
-    editedDidChange();
+    ORVReportEditorPaneViewController::markEdited();
     refreshAccountTypeSelectionDescription();
     refreshCurrencySelectionDescription();
 }

@@ -8,7 +8,7 @@
 // Nothing reaches the configuration before `applyEdits`, which writes into the very object the
 // pane was made with (see ORVReportSourceAccountsEditorPresenter for what it keeps). The pane marks
 // itself edited when its view loads and at every change after that. Main thread.
-#include "ReportEditors/Public/ORVReportEditorConfigurationViewControllerProtocol.h"
+#include "ReportEditors/Public/ORVReportEditorPaneViewController.h"
 
 #include "MacOSSupport/Controllers/ORVMViewController.h"
 
@@ -21,7 +21,7 @@ class QPushButton;
 class QStackedWidget;
 class QToolButton;
 
-class ORVReportSourceAccountsEditorViewController : public ORVMViewController, public ORVReportEditorConfigurationViewControllerProtocol {
+class ORVReportSourceAccountsEditorViewController : public ORVReportEditorPaneViewController {
     Q_OBJECT
 public:
     ORVReportSourceAccountsEditorViewController(const AccountConfigurationRef& configuration, bool defaultAllSourceAccounts,
@@ -30,11 +30,6 @@ public:
 
     // ---- The pane interface ----
     QString displayTitle() const override;
-    QString identifier() const override { return m_identifier; }
-    void setIdentifier(const QString& identifier) override { m_identifier = identifier; }
-    ORVMViewController* paneViewController() override { return this; }
-    bool isPaneViewLoaded() const override { return isViewLoaded(); }
-    bool edited() const override { return m_edited; }
     AccountConfigurationRef accountConfiguration() const override;
     // Writes the choice (only once the view has loaded) and never refuses.
     bool applyEdits(orv::Error* error) override;
@@ -63,7 +58,8 @@ public:
     // The actions of the controls.
     void inclusionOptionChanged();
     void toggleAllSelected();
-    void markEdited();
+    // An edit: `edited` is on, and the rule descriptions follow the controls.
+    void markEdited() override;
     void accountTypeRuleDisclosureChanged();
     void currencyRuleDisclosureChanged();
 
@@ -77,11 +73,8 @@ protected:
 
 private:
     QWidget* makeRuleSection(QWidget* parent);
-    QToolButton* makeDisclosureButton(const QString& title, QWidget* parent);
 
     ORVReportSourceAccountsEditorPresenter* m_presenter = nullptr;
-    QString m_identifier;
-    bool m_edited = false;
 
     QComboBox* m_inclusionPopUp = nullptr;
     QStackedWidget* m_sections = nullptr;

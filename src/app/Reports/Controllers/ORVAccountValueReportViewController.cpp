@@ -716,14 +716,6 @@ void ORVAccountValueReportViewController::showSourceAccount(const QString& accou
     ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this), item);
 }
 
-void ORVAccountValueReportViewController::openReport(const ORVCAccountingReportDefinitionRef& definition)
-{
-    if (!definition)
-        return;
-    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
-        ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
-}
-
 void ORVAccountValueReportViewController::navigateToBarChartItem(const ORVAccountValueReportTimelineItem& item)
 {
     const auto narrower = ORVAccountValueReportPageReads::reportForBarItem(reportDefinition(), item);

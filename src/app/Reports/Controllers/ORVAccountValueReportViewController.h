@@ -118,7 +118,6 @@ private:
     void takeAccountData(const ORVAccountValueReportCollection& collected);
     void takeBarPeriods(const QList<ORVAccountValueReportTimelineItem>& items,
                         const QList<ORVAccountValueReportTimelineItem>& comparisonItems);
-    void openReport(const ORVCAccountingReportDefinitionRef& definition);
     void redisplayCharts();
     void updateChartData();
     void addChartViews(const std::optional<PrimitiveTable>& primitives, bool keep);

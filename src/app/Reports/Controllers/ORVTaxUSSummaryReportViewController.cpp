@@ -43,22 +43,6 @@ QVariant taxReportOptionalObjects(const std::optional<List>& list)
 }
 
 // Missing values sort first.
-int taxReportCompareAmounts(const std::optional<orv::Decimal>& left, const std::optional<orv::Decimal>& right)
-{
-    if (!left || !right)
-        return int(bool(left)) - int(bool(right));
-    return left->compare(*right);
-}
-
-int taxReportCompareRows(const ORVTaxUSCategoryRow& left, const ORVTaxUSCategoryRow& right, const QString& key)
-{
-    if (key == QLatin1String("name"))
-        return QString::localeAwareCompare(left.name, right.name);
-    if (key == QLatin1String("comparisonTotalAmount"))
-        return taxReportCompareAmounts(left.comparisonTotalAmount(), right.comparisonTotalAmount());
-    return taxReportCompareAmounts(left.totalAmount(), right.totalAmount());
-}
-
 void taxReportCollectDescendants(const ORVTaxUSCategoryRowRef& row, QList<ORVTaxUSCategoryRowRef>& into)
 {
     if (!row || into.contains(row))
@@ -155,14 +139,6 @@ void ORVTaxUSSummaryReportViewController::takeSpendingBegin(const orv::Date& sta
                           QStringLiteral("shortComparisonDateRangeString"), QStringLiteral("currencyInfo")});
 }
 
-void ORVTaxUSSummaryReportViewController::applyExpandedState(const RowList& rows)
-{
-    for (const auto& row : rows) {
-        row->showChildren = !row->accountID.isNull() && m_expandedAccountIDs.contains(row->accountID);
-        applyExpandedState(row->children);
-    }
-}
-
 void ORVTaxUSSummaryReportViewController::applyFormatters(const RowList& rows)
 {
     const auto formatter = ORVTaxUSSummaryReportPageReads::amountFormatter(m_currencyInfo);
@@ -176,7 +152,7 @@ void ORVTaxUSSummaryReportViewController::applyFormatters(const RowList& rows)
 
 void ORVTaxUSSummaryReportViewController::takeCategories(bool taxable, const RowList& topLevelRows)
 {
-    applyExpandedState(topLevelRows);
+    ORVReportCategoryExpansion::restoreOpened(m_expandedAccountIDs, topLevelRows);
     applyFormatters(topLevelRows);
     auto& topLevel = taxable ? m_topLevelTaxableAccounts : m_topLevelNonTaxableAccounts;
     auto& visible = taxable ? m_visibleTaxAccounts : m_visibleNonTaxAccounts;
@@ -343,21 +319,7 @@ ORVTaxUSSummaryReportViewController::RowList ORVTaxUSSummaryReportViewController
                                                                                                         quint64 depth) const
 {
     const SortDescriptor& sort = taxable ? m_taxableSort : m_nonTaxableSort;
-    RowList sorted = rows;
-    std::stable_sort(sorted.begin(), sorted.end(), [&sort](const RowRef& left, const RowRef& right) {
-        const int order = taxReportCompareRows(*left, *right, sort.key);
-        return sort.ascending ? order < 0 : order > 0;
-    });
-    RowList flattened;
-    for (const auto& row : sorted) {
-        row->level = depth;
-        for (const auto& tag : row->tagSummaries().value_or(QList<ORVCategorySpendingReportTagSummary::Ref>()))
-            tag->level = depth + 1;
-        flattened.append(row);
-        if (row->showChildren)
-            flattened += sortAndExpandAccounts(row->children, taxable, depth + 1);
-    }
-    return flattened;
+    return orvCategorySpendingReportVisibleRows(rows, sort.key, sort.ascending, depth);
 }
 
 void ORVTaxUSSummaryReportViewController::rebuildVisibleRows(bool taxable)
@@ -504,10 +466,7 @@ void ORVTaxUSSummaryReportViewController::navigateToDestinationAccountSummaries(
     const auto report =
         ORVTaxUSSummaryReportPageReads::destinationSpendingReport(reportDefinition(), context, destinationIDs, includeUncategorizedIncome,
                                                                   includeUncategorizedExpense, taxableSourceAccounts, detailsReport);
-    if (!report)
-        return;
-    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
-        ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(report));
+    openReport(report);
 }
 
 void ORVTaxUSSummaryReportViewController::showTagSpending(const ORVMRepresentedObjectCommand& command)
@@ -519,10 +478,7 @@ void ORVTaxUSSummaryReportViewController::showTagSpendingForTag(const ORVCategor
 {
     // All source accounts, taxable or not.
     const auto report = tag ? ORVTaxUSSummaryReportPageReads::tagSpendingReport(reportDefinition(), tag->tagIDs) : nullptr;
-    if (!report)
-        return;
-    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
-        ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(report));
+    openReport(report);
 }
 
 void ORVTaxUSSummaryReportViewController::selectedCapGainsRow(const ORVMRepresentedObjectCommand& command)
@@ -550,10 +506,7 @@ void ORVTaxUSSummaryReportViewController::selectedAccountIncome(const ORVMRepres
 void ORVTaxUSSummaryReportViewController::showAccountIncome(const ORVTaxUSAccountIncomeSummary::Ref& summary)
 {
     const auto report = summary ? ORVTaxUSSummaryReportPageReads::accountIncomeReport(reportDefinition(), summary->accountID) : nullptr;
-    if (!report)
-        return;
-    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
-        ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(report));
+    openReport(report);
 }
 
 // ---- Editor ----

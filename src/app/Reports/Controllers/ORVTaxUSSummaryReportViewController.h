@@ -137,7 +137,6 @@ private:
     void takeCategories(bool taxable, const RowList& topLevelRows);
     void takeSecurities(bool taxable, const ORVTaxUSSecurityResults& results);
     void rebuildVisibleRows(bool taxable);
-    void applyExpandedState(const RowList& rows);
     void applyFormatters(const RowList& rows);
     RowRef rowOfCommand(const ORVMRepresentedObjectCommand& command) const;
     bool isOnTaxableSide(const RowRef& row) const;

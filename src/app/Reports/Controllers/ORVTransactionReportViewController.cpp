@@ -87,15 +87,14 @@ QString transactionReportText(const char* text)
 } // namespace
 
 ORVTransactionReportViewController::ORVTransactionReportViewController(QObject* parent)
-    : ORVReportViewController(parent), m_tableSource(std::make_shared<ORVTransactionReportTableSource>(this))
+    : ORVReportViewController(parent), m_tableSource(std::make_shared<ORVTransactionReportTableSource>(this)),
+      m_lineItemTables(m_tableSource)
 {
 }
 
 ORVTransactionReportViewController::~ORVTransactionReportViewController()
 {
     m_currentRun.retire();
-    if (m_lineItemPrimitive)
-        m_lineItemPrimitive->setDataSource(nullptr);
 }
 
 void ORVTransactionReportViewController::viewDidLoad()
@@ -145,8 +144,7 @@ void ORVTransactionReportViewController::takeSections(const QList<ORVTransaction
 {
     m_lineItemContainers = containers;
     m_tableSource->takeSections(containers);
-    if (m_lineItemPrimitive)
-        m_lineItemPrimitive->reloadAllSections();
+    m_lineItemTables.reloadAllSections();
     emit sectionsPublished();
 }
 
@@ -234,32 +232,13 @@ ORVReportEditorViewController* ORVTransactionReportViewController::makeReportEdi
 
 void ORVTransactionReportViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
 {
-    if (auto* table = dynamic_cast<ORVLineItemTablePrimitive*>(primitive)) {
-        const auto shared = std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(table->shared_from_this());
-        if (environment == 1) {
-            // The printed table shows the rows in the screen's order.
-            if (m_lineItemPrimitive)
-                table->setSortDescriptors(m_lineItemPrimitive->sortDescriptors());
-            table->setDataSource(m_tableSource);
-        } else if (!m_lineItemPrimitive && shared) {
-            m_lineItemPrimitive = shared;
-            m_lineItemPrimitive->setDataSource(m_tableSource);
-        }
-    }
+    m_lineItemTables.configure(primitive, environment);
     ORVReportViewController::configurePrimitive(primitive, environment);
 }
 
 void ORVTransactionReportViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
 {
-    if (auto* table = dynamic_cast<ORVLineItemTablePrimitive*>(primitive)) {
-        if (environment == 1) {
-            if (table->dataSource() == m_tableSource.get())
-                table->setDataSource(nullptr);
-        } else if (m_lineItemPrimitive.get() == table) {
-            m_lineItemPrimitive->setDataSource(nullptr);
-            m_lineItemPrimitive.reset();
-        }
-    }
+    m_lineItemTables.deconfigure(primitive, environment);
     ORVReportViewController::deconfigurePrimitive(primitive, environment);
 }
 

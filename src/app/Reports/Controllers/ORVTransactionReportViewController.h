@@ -10,6 +10,7 @@
 // name, the register's header row and the register's rows of its line items.
 #include "Reports/Presenters/ORVLineItemReportConsumer.h"
 #include "Reports/Public/ORVReportAmount.h"
+#include "Reports/Public/ORVReportLineItemTables.h"
 #include "Reports/Public/ORVReportRunCollector.h"
 #include "Reports/Public/ORVReportSectionRows.h"
 #include "Reports/Public/ORVReportViewController.h"
@@ -65,7 +66,7 @@ public:
     const ORVReportAmount& total() const { return m_total; }
     const QList<ORVTransactionReportAccountContainer>& lineItemContainers() const { return m_lineItemContainers; }
     // The on-screen table (none until the layout is configured).
-    const std::shared_ptr<ORVLineItemTablePrimitive>& lineItemPrimitive() const { return m_lineItemPrimitive; }
+    const std::shared_ptr<ORVLineItemTablePrimitive>& lineItemPrimitive() const { return m_lineItemTables.screenTable(); }
     // The table's data source (the report's sections, editing through the report).
     const std::shared_ptr<ORVTransactionReportTableSource>& tableSource() const { return m_tableSource; }
     // The main-queue, read-only context in which the shown line items are read; made at the first
@@ -110,8 +111,8 @@ private:
     ORVReportAmount m_totalDeposits;
     ORVReportAmount m_total;
     QList<ORVTransactionReportAccountContainer> m_lineItemContainers;
-    std::shared_ptr<ORVLineItemTablePrimitive> m_lineItemPrimitive;
     std::shared_ptr<ORVTransactionReportTableSource> m_tableSource;
+    ORVReportLineItemTables m_lineItemTables;
     std::shared_ptr<ORVCAccountingContext> m_accountingContext;
     // The document's accounts and currencies, held in that context while rows are shown.
     QList<orv::ManagedObjectRef> m_heldObjects;

@@ -5,6 +5,7 @@
 
 #include "Reports/Public/ORVCategorySpendingReportOperation.h"
 #include "Reports/Public/ORVInvestmentSecurityDetailOperation.h"
+#include "Reports/Public/ORVReportDrillDowns.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
@@ -95,15 +96,7 @@ ORVCAccountingReportDefinitionRef tagSpendingReport(const ORVCAccountingReportDe
     const auto configuration = taxReportPageConfiguration(shown);
     if (!configuration)
         return nullptr;
-    auto tags = std::make_shared<ORVCAccountingReportTagSpendingConfiguration>();
-    tags->setSourceAccounts(configuration->sourceAccounts());
-    tags->setDestinationAccounts(configuration->destinationAccounts());
-    tags->setReportDateRange(configuration->reportDateRange());
-    tags->setDatePeriodIndexConfiguration(configuration->datePeriodIndexConfiguration());
-    auto tagSelection = std::make_shared<ORVCAccountingReportTagConfiguration>();
-    tagSelection->setIncludedTagIDs(tagIDs);
-    tags->setTagConfiguration(tagSelection);
-    return ORVCAccountingReportTagSpendingConfiguration::tagSpendingDetailsReportForConfiguration(tags);
+    return ORVReportDrillDowns::tagDetailsReport(*configuration, tagIDs);
 }
 
 ORVCAccountingReportDefinitionRef accountIncomeReport(const ORVCAccountingReportDefinitionRef& shown, const QString& accountID)

@@ -7,39 +7,6 @@
 
 // ---- Spending ----
 
-void ORVTaxUSSummarySpendingRun::categorySpendingReportOperationDidBegin(ORVCategorySpendingReportOperation*, const orv::Date& startDate,
-                                                                         const orv::Date& endDate, bool comparison,
-                                                                         const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo)
-{
-    publish([this, startDate, endDate, comparison, currencyInfo] {
-        if (didBegin)
-            didBegin(startDate, endDate, comparison, currencyInfo);
-    });
-}
-
-void ORVTaxUSSummarySpendingRun::categorySpendingReportOperationProcessDestinationAccount(
-    ORVCategorySpendingReportOperation*, const QString& accountID, const QString& name, const ORVReportAmount& amount,
-    const ORVReportAmount& childrenTotal, bool expense, const QString& parentAccountID, bool comparison)
-{
-    collect([&](ORVTaxUSSpendingCollected& collected) {
-        collected.addDestinationAccount(accountID, name, amount, childrenTotal, expense, parentAccountID, comparison);
-    });
-}
-
-void ORVTaxUSSummarySpendingRun::categorySpendingReportOperationProcessTag(ORVCategorySpendingReportOperation*, const QString& tagName,
-                                                                           const std::optional<orv::Decimal>& amount,
-                                                                           const QSet<QString>& tagIDs, const QSet<QString>& lineItemIDs,
-                                                                           const QString& destinationAccountID, bool expense,
-                                                                           bool comparison)
-{
-    if (comparison)
-        return;
-    collect([&](ORVTaxUSSpendingCollected& collected) {
-        const bool reported = collected.addTag(tagName, amount, tagIDs, lineItemIDs, destinationAccountID, expense);
-        ORVFSoftAssert(reported, "We should always have an account summary at this point");
-    });
-}
-
 void ORVTaxUSSummarySpendingRun::categorySpendingReportOperationDidFinishProcessing(ORVCategorySpendingReportOperation*, bool finished)
 {
     if (!finished)

@@ -14,6 +14,7 @@
 #include "Reports/Public/ORVCategorySpendingReportConsumer.h"
 #include "Reports/Public/ORVCategorySpendingReportRows.h"
 #include "Reports/Public/ORVCategorySpendingReportTree.h"
+#include "Reports/Public/ORVCategorySpendingTreeRun.h"
 #include "Reports/Public/ORVInvestmentSecurityDetailConsumer.h"
 
 #include "platform/Calendar.h"
@@ -30,32 +31,17 @@ using ORVTaxUSCategoryRowRef = ORVCategorySpendingReportDestinationAccountSummar
 
 using ORVTaxUSSpendingCollected = ORVCategorySpendingReportTree;
 
-class ORVTaxUSSummarySpendingRun : public ORVReportRunCollector<ORVTaxUSSpendingCollected>,
-                                   public ORVCategorySpendingReportOperationConsumer {
+class ORVTaxUSSummarySpendingRun : public ORVCategorySpendingTreeRun {
 public:
-    using BeginSink = std::function<void(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
-                                         const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo)>;
     using FinishSink = std::function<void(const QList<ORVTaxUSCategoryRowRef>& topLevelRows)>;
 
     // Set on the main thread before the run starts; called there only.
-    BeginSink didBegin;
     FinishSink didFinish;
 
-    void categorySpendingReportOperationDidBegin(ORVCategorySpendingReportOperation* operation, const orv::Date& startDate,
-                                                 const orv::Date& endDate, bool comparison,
-                                                 const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo) override;
     void categorySpendingReportOperationProcessIncomeExpense(ORVCategorySpendingReportOperation*, const ORVReportAmount&,
                                                              const ORVReportAmount&, const orv::Date&, const orv::Date&, bool) override
     {
     }
-    void categorySpendingReportOperationProcessDestinationAccount(ORVCategorySpendingReportOperation* operation, const QString& accountID,
-                                                                  const QString& name, const ORVReportAmount& amount,
-                                                                  const ORVReportAmount& childrenTotal, bool expense,
-                                                                  const QString& parentAccountID, bool comparison) override;
-    void categorySpendingReportOperationProcessTag(ORVCategorySpendingReportOperation* operation, const QString& tagName,
-                                                   const std::optional<orv::Decimal>& amount, const QSet<QString>& tagIDs,
-                                                   const QSet<QString>& lineItemIDs, const QString& destinationAccountID, bool expense,
-                                                   bool comparison) override;
     void categorySpendingReportOperationDidFinishProcessing(ORVCategorySpendingReportOperation* operation, bool finished) override;
 };
 

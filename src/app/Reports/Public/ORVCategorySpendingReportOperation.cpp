@@ -16,18 +16,6 @@
 
 namespace {
 
-// Spending reports read the accounts of spending (expense-reporting defaults).
-constexpr qint64 categorySpendingAccountsType = 0;
-
-// The currency asked for, else the document's last active currency.
-std::shared_ptr<ORVCAccountingCurrency> categorySpendingCurrency(ORVCAccountingContext& context, const QString& currencyID)
-{
-    if (const auto currency = currencyID.isEmpty() ? nullptr : context.currencyForId(currencyID))
-        return currency;
-    const auto active = context.orderedActiveCurrencies();
-    return active.isEmpty() ? nullptr : active.last();
-}
-
 orv::Decimal categorySpendingAdd(const orv::Decimal& total, const orv::Decimal& amount,
                                  const std::shared_ptr<ORVCAccountingCurrency>& currency)
 {
@@ -59,15 +47,10 @@ ORVCategorySpendingReportOperation::ORVCategorySpendingReportOperation(
     const TagConfiguration& tagConfiguration, const ORVCAccountingReportDatePeriodConfigurationProtocol* dateConfiguration,
     const ORVCAccountingReportDateRangeConfigurationRef& barDateConfiguration, QString currencyID,
     std::weak_ptr<ORVCategorySpendingReportOperationConsumer> consumer)
-    : ORVCAccountingOperation(QStringLiteral("ORVCategorySpendingReportOperation")),
-      m_sourceAccountConfiguration(orvcCopyReportConfiguration(sourceAccountConfiguration)),
-      m_destinationAccountConfiguration(orvcCopyReportConfiguration(destinationAccountConfiguration)),
-      m_tagConfiguration(orvcCopyReportConfiguration(tagConfiguration)),
-      m_reportDateRangeConfiguration(dateConfiguration ? orvcCopyReportConfiguration(dateConfiguration->reportDateRange()) : nullptr),
-      m_barDateRangeConfiguration(orvcCopyReportConfiguration(barDateConfiguration)),
-      m_datePeriodConfiguration(dateConfiguration ? orvcCopyReportConfiguration(dateConfiguration->datePeriodIndexConfiguration())
-                                                  : nullptr),
-      m_currencyID(std::move(currencyID)), m_consumer(std::move(consumer))
+    : ORVCategorySpendingCalculation(QStringLiteral("ORVCategorySpendingReportOperation"), sourceAccountConfiguration,
+                                     destinationAccountConfiguration, tagConfiguration, dateConfiguration, barDateConfiguration,
+                                     std::move(currencyID)),
+      m_consumer(std::move(consumer))
 {
 }
 
@@ -90,21 +73,8 @@ QVariant ORVCategorySpendingReportOperation::performOperationWithAccountingConte
 {
     if (!context)
         return QVariant(true);
-    const auto currency = categorySpendingCurrency(*context, m_currencyID);
-    const ORVCAccountingReportAccountList sources = m_sourceAccountConfiguration
-        ? m_sourceAccountConfiguration->workingSourceAccountsForAccountingContext(*context, categorySpendingAccountsType)
-        : ORVCAccountingReportAccountList();
-    ORVCAccountingReportAccountList destinations = m_destinationAccountConfiguration
-        ? m_destinationAccountConfiguration->workingDestinationAccountsForSourceAccounts(sources, categorySpendingAccountsType, *context)
-        : ORVCAccountingReportAccountList();
-    // An account is never both a source and a destination.
-    destinations.removeIf([&sources](const auto& account) { return sources.contains(account); });
-    const QList<ORVCAccountingTagRef> tags =
-        m_tagConfiguration ? m_tagConfiguration->workingTagsForAccountingContext(*context) : QList<ORVCAccountingTagRef>();
-    const bool includeUncategorizedIncome =
-        m_destinationAccountConfiguration && m_destinationAccountConfiguration->includeUncategorizedIncome();
-    const bool includeUncategorizedExpense =
-        m_destinationAccountConfiguration && m_destinationAccountConfiguration->includeUncategorizedExpense();
+    const auto currency = reportCurrency(*context);
+    const Selection selection = workingSelection(*context);
 
     const orv::Calendar calendar = context->contextCalendar();
     const qint64 periodIndex = m_datePeriodConfiguration ? m_datePeriodConfiguration->periodIndex() : 0;
@@ -129,8 +99,8 @@ QVariant ORVCategorySpendingReportOperation::performOperationWithAccountingConte
     const QList<orv::Date> comparisonBarDates =
         comparisonDates.isEmpty() ? QList<orv::Date>() : barDates(comparisonDates.first(), comparisonDates.last());
 
-    ORVCAccountingBudgetReport engine(context, nullptr, sources, destinations, tags, includeUncategorizedIncome,
-                                      includeUncategorizedExpense);
+    ORVCAccountingBudgetReport engine(context, nullptr, selection.sources, selection.destinations, selection.tags,
+                                      selection.includeUncategorizedIncome, selection.includeUncategorizedExpense);
     // One load serves both periods, whichever comes first.
     const orv::Date loadStart = comparisonDates.isEmpty() ? report.start : std::min(comparisonDates.first(), report.start);
     const orv::Date loadEnd = comparisonDates.isEmpty() ? report.end : std::max(comparisonDates.last(), report.end);
@@ -218,15 +188,8 @@ void ORVCategorySpendingReportOperation::reportNode(const Node& node, const ORVR
     for (const auto& summary : node->tagSummariesFromStartDate(period.start, period.end, true, currency)) {
         if (!summary)
             continue;
-        QSet<QString> tagIDs;
-        for (const auto& tag : summary->tags())
-            if (tag)
-                tagIDs.insert(tag->uniqueID());
-        QSet<QString> lineItemIDs;
-        for (const auto& lineItem : summary->lineItems())
-            if (lineItem)
-                lineItemIDs.insert(lineItem->uniqueID());
-        heard->categorySpendingReportOperationProcessTag(this, nameForTagSummary(*summary), summary->total(), tagIDs, lineItemIDs,
+        const TagSummaryIDs ids = idsOfTagSummary(*summary);
+        heard->categorySpendingReportOperationProcessTag(this, nameForTagSummary(*summary), summary->total(), ids.tagIDs, ids.lineItemIDs,
                                                          accountID, expense, period.comparison);
     }
 }

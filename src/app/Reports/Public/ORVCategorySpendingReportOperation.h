@@ -15,9 +15,7 @@
 // loading: no call at all; cancelled later: the finish says so.
 #include "Reports/Public/ORVCategorySpendingReportConsumer.h"
 
-#include "Accounting/Core/Engine/ORVCAccountingOperation.h"
-#include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
-#include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
+#include "Reports/Public/ORVCategorySpendingCalculation.h"
 #include "platform/Date.h"
 #include "platform/Decimal.h"
 #include "platform/store/ManagedObjectID.h"
@@ -35,11 +33,8 @@ class ORVCAccountingCurrencyInfo;
 class ORVCAccountingTagSummary;
 class ORVCategorySpendingReportOperation;
 
-class ORVCategorySpendingReportOperation : public ORVCAccountingOperation {
+class ORVCategorySpendingReportOperation : public ORVCategorySpendingCalculation {
 public:
-    using AccountConfiguration = std::shared_ptr<ORVCAccountingReportAccountConfiguration>;
-    using TagConfiguration = std::shared_ptr<ORVCAccountingReportTagConfiguration>;
-
     // Copies every configuration (a later edit of the report's configuration never reaches a
     // running calculation); takes the report date range and the period index configuration of the
     // date configuration. The consumer is held weakly.
@@ -49,14 +44,6 @@ public:
                                        const ORVCAccountingReportDatePeriodConfigurationProtocol* dateConfiguration,
                                        const ORVCAccountingReportDateRangeConfigurationRef& barDateConfiguration, QString currencyID,
                                        std::weak_ptr<ORVCategorySpendingReportOperationConsumer> consumer);
-
-    const AccountConfiguration& sourceAccountConfiguration() const { return m_sourceAccountConfiguration; }
-    const AccountConfiguration& destinationAccountConfiguration() const { return m_destinationAccountConfiguration; }
-    const TagConfiguration& tagConfiguration() const { return m_tagConfiguration; }
-    const ORVCAccountingReportDateRangeConfigurationRef& reportDateRangeConfiguration() const { return m_reportDateRangeConfiguration; }
-    const ORVCAccountingReportDateRangeConfigurationRef& barDateRangeConfiguration() const { return m_barDateRangeConfiguration; }
-    const ORVCAccountingReportDatePeriodIndexConfigurationRef& datePeriodConfiguration() const { return m_datePeriodConfiguration; }
-    const QString& currencyID() const { return m_currencyID; }
 
     // Also deliver the tag totals inside each category (off unless set; set before the start).
     bool summarizeTagData() const { return m_summarizeTagData; }
@@ -93,13 +80,6 @@ private:
     void processIncomeExpenseAmountsForDates(const QList<orv::Date>& dates, const ORVCAccountingBudgetReport& report,
                                              const Currency& currency, bool comparison);
 
-    AccountConfiguration m_sourceAccountConfiguration;
-    AccountConfiguration m_destinationAccountConfiguration;
-    TagConfiguration m_tagConfiguration;
-    ORVCAccountingReportDateRangeConfigurationRef m_reportDateRangeConfiguration;
-    ORVCAccountingReportDateRangeConfigurationRef m_barDateRangeConfiguration;
-    ORVCAccountingReportDatePeriodIndexConfigurationRef m_datePeriodConfiguration;
-    QString m_currencyID;
     std::weak_ptr<ORVCategorySpendingReportOperationConsumer> m_consumer;
     bool m_summarizeTagData = false;
 };

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 QVariant orvCategorySpendingReportAmountValue(const std::optional<orv::Decimal>& amount)
 {
     return amount ? QVariant::fromValue(*amount) : QVariant();
@@ -192,4 +194,47 @@ void ORVCategorySpendingReportDestinationAccountSummary::setShowChildren(bool sh
     showChildren = shown;
     for (const auto& key : changing)
         didChangeValueForKey(key);
+}
+
+namespace {
+
+int categoryRowsCompareAmounts(const std::optional<orv::Decimal>& left, const std::optional<orv::Decimal>& right)
+{
+    if (!left || !right)
+        return int(bool(left)) - int(bool(right));
+    return left->compare(*right);
+}
+
+int categoryRowsCompare(const ORVCategorySpendingReportDestinationAccountSummary& left,
+                        const ORVCategorySpendingReportDestinationAccountSummary& right, const QString& key)
+{
+    if (key == QLatin1String("name"))
+        return QString::localeAwareCompare(left.name, right.name);
+    if (key == QLatin1String("comparisonTotalAmount"))
+        return categoryRowsCompareAmounts(left.comparisonTotalAmount(), right.comparisonTotalAmount());
+    return categoryRowsCompareAmounts(left.totalAmount(), right.totalAmount());
+}
+
+} // namespace
+
+QList<ORVCategorySpendingReportDestinationAccountSummary::Ref>
+orvCategorySpendingReportVisibleRows(const QList<ORVCategorySpendingReportDestinationAccountSummary::Ref>& rows, const QString& key,
+                                     bool ascending, quint64 depth)
+{
+    using RowRef = ORVCategorySpendingReportDestinationAccountSummary::Ref;
+    QList<RowRef> sorted = rows;
+    std::stable_sort(sorted.begin(), sorted.end(), [&key, ascending](const RowRef& left, const RowRef& right) {
+        const int order = categoryRowsCompare(*left, *right, key);
+        return ascending ? order < 0 : order > 0;
+    });
+    QList<RowRef> visible;
+    for (const auto& row : sorted) {
+        row->level = depth;
+        for (const auto& tag : row->tagSummaries().value_or(QList<ORVCategorySpendingReportTagSummary::Ref>()))
+            tag->level = depth + 1;
+        visible.append(row);
+        if (row->showChildren)
+            visible += orvCategorySpendingReportVisibleRows(row->children, key, ascending, depth + 1);
+    }
+    return visible;
 }

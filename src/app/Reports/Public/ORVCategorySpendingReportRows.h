@@ -130,3 +130,9 @@ QString orvCategorySpendingReportUnavailableText();
 // The text of an optional amount through the formatter (its plain text without one); null for none.
 QString orvCategorySpendingReportAmountText(const std::optional<orv::Decimal>& amount,
                                             const std::shared_ptr<ORVFNumberFormatter>& formatter);
+// The rows a category table shows: the rows ordered by the key ("name", "comparisonTotalAmount",
+// else the total amount), ascending or not, each followed by its children in the same order while
+// it shows them; the rows' levels (and their tag rows') are set on the way from `depth`.
+QList<ORVCategorySpendingReportDestinationAccountSummary::Ref>
+orvCategorySpendingReportVisibleRows(const QList<ORVCategorySpendingReportDestinationAccountSummary::Ref>& rows, const QString& key,
+                                     bool ascending, quint64 depth = 0);

@@ -46,4 +46,15 @@ bool toggle(QSet<QString>& openedAccountIDs, const RowRef& row, bool openedNow, 
     return true;
 }
 
+// A refresh's new rows and their descendants take the kept state: a row is open when its account id
+// is kept open (an uncategorised row stays closed).
+template <class RowRef>
+void restoreOpened(const QSet<QString>& openedAccountIDs, const QList<RowRef>& rows)
+{
+    for (const auto& row : rows) {
+        row->showChildren = !row->accountID.isNull() && openedAccountIDs.contains(row->accountID);
+        restoreOpened(openedAccountIDs, row->children);
+    }
+}
+
 } // namespace ORVReportCategoryExpansion

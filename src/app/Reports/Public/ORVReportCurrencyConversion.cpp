@@ -1,5 +1,7 @@
 #include "Reports/Public/ORVReportCurrencyConversion.h"
 
+#include "Shell/Public/ORVAccountingContextUIState.h"
+
 #include "Accounting/Core/Contexts/NSManagedObject_ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
@@ -136,4 +138,16 @@ ORVReportAmount ORVReportCurrencyConversion::totalForLineAmounts(const QList<Lin
     }
     total.amount = sum;
     return total;
+}
+
+QString ORVReportCurrencyConversion::reportCurrencyID(const QString& configuredCurrencyID,
+                                                      const std::shared_ptr<ORVCAccountingContext>& context)
+{
+    QString currencyID = configuredCurrencyID;
+    if (currencyID.isEmpty() && context)
+        context->performBlockAndWait([&] {
+            if (const auto display = ORVAccountingContextUIState::displayCurrency(*context))
+                currencyID = display->uniqueId();
+        });
+    return currencyID;
 }

@@ -15,7 +15,13 @@
 
 #include <memory>
 
+class ORVCAccountingContext;
+
 namespace ORVReportCurrencyConversion {
+
+// The currency a report's figures are in: the one its configuration names, else the document's
+// display currency (read in the context); empty when neither names one.
+QString reportCurrencyID(const QString& configuredCurrencyID, const std::shared_ptr<ORVCAccountingContext>& context);
 
 // The rate from one currency to another: 1 for the same currency, else the document's stored rate,
 // else none (the pair is then recorded in `missingPairs` when given, as "FROM → TO" by code).

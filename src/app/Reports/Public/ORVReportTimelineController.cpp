@@ -420,3 +420,13 @@ QString ORVReportTimelineController::barChartXAxisLabel(const orv::Date& startDa
     }
     return label.replace(QStringLiteral(" - "), QStringLiteral("\n"));
 }
+
+std::optional<ORVCategorySpendingReportTimelineItem> ORVReportTimelineController::itemOfBar(qint64 barGroup, qint64 bar,
+                                                                                            bool comparing) const
+{
+    const bool comparisonBar = bar == 0 && !m_comparisonTimelineData.isEmpty() && comparing;
+    const auto& items = comparisonBar ? m_comparisonTimelineData : m_timelineData;
+    if (barGroup < 0 || barGroup >= items.size())
+        return std::nullopt;
+    return items.at(barGroup);
+}

@@ -106,6 +106,9 @@ public:
     // ---- What is shown (main thread) ----
     const QList<ORVCategorySpendingReportTimelineItem>& timelineData() const { return m_timelineData; }
     const QList<ORVCategorySpendingReportTimelineItem>& comparisonTimelineData() const { return m_comparisonTimelineData; }
+    // The period of a clicked bar: while the report compares and has comparison periods, bar 0 of a
+    // group is the comparison period's; none outside the published periods.
+    std::optional<ORVCategorySpendingReportTimelineItem> itemOfBar(qint64 barGroup, qint64 bar, bool comparing) const;
     // The whole range of the last published run.
     const std::optional<orv::Date>& startDate() const { return m_startDate; }
     const std::optional<orv::Date>& endDate() const { return m_endDate; }

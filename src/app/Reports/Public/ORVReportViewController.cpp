@@ -10,6 +10,7 @@
 #include "ReportEditors/Public/ORVReportEditorViewController.h"
 #include "Shell/Public/ORVDocument.h"
 #include "SourceList/Public/ORVDisplayableItemBarItem.h"
+#include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 #include "SourceList/Public/ORVFileExportControllerDelegate.h"
 
@@ -714,4 +715,12 @@ QWidget* ORVReportViewController::presentationWindow()
 void ORVReportViewController::presentError(const orv::Error& error)
 {
     ORVMSheetPresenter::shared().presentAlert(presentationWindow(), ORVMAlert::forError(error), {});
+}
+
+void ORVReportViewController::openReport(const ORVCAccountingReportDefinitionRef& definition)
+{
+    if (!definition)
+        return;
+    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
+        ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
 }

@@ -171,6 +171,9 @@ protected:
     // The window to present errors on (none while the view is in no window).
     QWidget* presentationWindow();
     void presentError(const orv::Error& error);
+    // Opens the report of the definition as the next page of the chain this page is in (a narrower
+    // report a row, a bar or a slice leads to); nothing without a definition.
+    void openReport(const ORVCAccountingReportDefinitionRef& definition);
 
 private:
     void reportDefinitionConfigurationDidChange();

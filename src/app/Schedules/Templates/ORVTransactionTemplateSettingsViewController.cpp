@@ -23,6 +23,7 @@
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduleVersions.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduledTemplateQueries.h"
 #include "Accounting/Templates/Search/ORVCAccountingTransactionTemplateSearch.h"
+#include "Accounting/Templates/Selectors/ORVCAccountingScheduledTemplateSelector.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "Foundation/Process/ORVFProcess.h"
 #include "Foundation/Process/ORVFProcessStep.h"

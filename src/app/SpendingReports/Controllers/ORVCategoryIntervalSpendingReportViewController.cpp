@@ -30,7 +30,7 @@ const QString intervalSidebarContentID = QStringLiteral("sidebar-content");
 } // namespace
 
 ORVCategoryIntervalSpendingReportViewController::ORVCategoryIntervalSpendingReportViewController(QObject* parent)
-    : ORVReportViewController(parent), m_keyboardModifiers([] { return ORVSpendingReportsModule::environment().keyboardModifiers(); })
+    : ORVSpendingReportPage(parent), m_keyboardModifiers([] { return ORVSpendingReportsModule::environment().keyboardModifiers(); })
 {
     namespace A = ORVSpendingReportsActions;
     addAction(A::toggleSubAccounts, [this](const ORVMRepresentedObjectCommand& command) {
@@ -78,7 +78,7 @@ QWidget* ORVCategoryIntervalSpendingReportViewController::loadView()
 
 void ORVCategoryIntervalSpendingReportViewController::viewDidLoad()
 {
-    ORVReportViewController::viewDidLoad();
+    ORVSpendingReportPage::viewDidLoad();
     m_calculateComparisonAmounts = false;
     if (m_columnTitles.isEmpty())
         m_columnTitles = {QString()};
@@ -86,7 +86,7 @@ void ORVCategoryIntervalSpendingReportViewController::viewDidLoad()
 
 void ORVCategoryIntervalSpendingReportViewController::primitivesDidLoad(const std::optional<PrimitiveTable>& primitives)
 {
-    ORVReportViewController::primitivesDidLoad(primitives);
+    ORVSpendingReportPage::primitivesDidLoad(primitives);
     if (!primitives)
         return;
     if (const auto sidebar =
@@ -102,7 +102,7 @@ void ORVCategoryIntervalSpendingReportViewController::refreshDataForView()
 {
     if (m_floatingRootView && !m_floatingRootView->rootPrimitive() && m_floatingRootViewRootPrimitive)
         m_floatingRootView->setRootPrimitive(m_floatingRootViewRootPrimitive);
-    ORVReportViewController::refreshDataForView();
+    ORVSpendingReportPage::refreshDataForView();
 }
 
 void ORVCategoryIntervalSpendingReportViewController::calculationEnvironmentWillBecomeInvalid()
@@ -110,19 +110,19 @@ void ORVCategoryIntervalSpendingReportViewController::calculationEnvironmentWill
     // The tree leaves the floating view (its owner stays); the next refresh gives it back.
     if (m_floatingRootView)
         m_floatingRootView->setRootPrimitive(nullptr);
-    ORVReportViewController::calculationEnvironmentWillBecomeInvalid();
+    ORVSpendingReportPage::calculationEnvironmentWillBecomeInvalid();
 }
 
 void ORVCategoryIntervalSpendingReportViewController::viewWillAppear()
 {
     if (m_floatingRootView)
         m_floatingRootView->setPrimitiveOwner(primitiveOwnerForPrint());
-    ORVReportViewController::viewWillAppear();
+    ORVSpendingReportPage::viewWillAppear();
 }
 
 void ORVCategoryIntervalSpendingReportViewController::viewDidDisappear()
 {
-    ORVReportViewController::viewDidDisappear();
+    ORVSpendingReportPage::viewDidDisappear();
     if (m_floatingRootView)
         m_floatingRootView->setPrimitiveOwner(nullptr);
 }
@@ -204,9 +204,8 @@ ORVCategoryIntervalSpendingReportViewController::ownerBindings()
 {
     using Page = ORVCategoryIntervalSpendingReportViewController;
     static const ORVCLayoutOwnerBindings<Page> bindings{
-        ORVReportViewController::ownerBindings(),
+        ORVSpendingReportPage::ownerBindings(),
         {
-            {QStringLiteral("calculateComparisonAmounts"), [](const Page& page) { return QVariant(page.m_calculateComparisonAmounts); }},
             {QStringLiteral("visibleExpenseAccounts"),
              [](const Page& page) { return QVariant(orv::variantListFromObjects(page.m_visibleExpenseAccounts)); }},
             {QStringLiteral("visibleIncomeAccounts"),
@@ -299,17 +298,7 @@ void ORVCategoryIntervalSpendingReportViewController::navigateToDestinationAccou
             ids.insert(each->accountID);
     const auto definition = ORVCategoryIntervalSpendingPageReads::detailsReportForCategories(
         reportDefinition(), ids, uncategorized && !row->expense, uncategorized && row->expense, start, end, calendar());
-    if (!definition)
-        return;
-    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
-        ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
-}
-
-// ---- Editor ----
-
-ORVReportEditorViewController* ORVCategoryIntervalSpendingReportViewController::makeReportEditorViewController()
-{
-    return makeFactoryReportEditorViewController();
+    openReport(definition);
 }
 
 // ---- Export ----

@@ -16,7 +16,7 @@
 #include "SpendingReports/Views/ORVLayoutAuxillaryScrollViewRootView.h"
 
 #include "Reports/Public/ORVReportRunCollector.h"
-#include "Reports/Public/ORVReportViewController.h"
+#include "SpendingReports/Controllers/ORVSpendingReportPage.h"
 
 #include "ImportExport/Public/ORVFileExportSections.h"
 
@@ -28,7 +28,7 @@
 
 class ORVCAccountingCurrencyInfo;
 
-class ORVCategoryIntervalSpendingReportViewController : public ORVReportViewController, public ORVFileExportSections {
+class ORVCategoryIntervalSpendingReportViewController : public ORVSpendingReportPage {
     Q_OBJECT
 public:
     using Row = ORVCategoryIntervalSpendingReportDestinationAccountSummary;
@@ -51,20 +51,15 @@ public:
     ~ORVCategoryIntervalSpendingReportViewController() override;
 
     QString primtiveFileName() const override { return QStringLiteral("ORVCategoryIntervalSpendingReport-Main"); }
-    QString rootPrimtiveIdentifier() const override { return QStringLiteral("main"); }
     QString primtiveFileNameForPrint() const override { return QStringLiteral("ORVCategoryIntervalSpendingReport-Print"); }
-    QString rootPrimtiveIdentifierForPrint() const override { return QStringLiteral("main"); }
     QPageLayout::Orientation printOrientationForPrintSettings(QPrinter*) const override { return QPageLayout::Landscape; }
     void primitivesDidLoad(const std::optional<PrimitiveTable>& primitives) override;
     void refreshDataForView() override;
     void calculationEnvironmentWillBecomeInvalid() override;
 
     void refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition) override;
-    ORVReportEditorViewController* makeReportEditorViewController() override;
 
     // ---- What the page shows (main thread) ----
-    bool calculateComparisonAmounts() const { return m_calculateComparisonAmounts; }
-    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency() const { return m_currency; }
     const RowList& topLevelExpenseAccounts() const { return m_results.topLevelExpenseAccounts; }
     const RowList& topLevelIncomeAccounts() const { return m_results.topLevelIncomeAccounts; }
     const RowList& visibleExpenseAccounts() const { return m_visibleExpenseAccounts; }
@@ -106,10 +101,6 @@ public:
     QList<Section> fileExportSections() const override;
     void writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const override;
 
-signals:
-    // A run's rows and totals were published.
-    void resultsPublished();
-
 protected:
     QWidget* loadView() override;
     void viewDidLoad() override;
@@ -124,8 +115,6 @@ private:
     void writeTableDataForAccountSummary(const RowRef& row, const RowRef& parent, ORVFTabularDataWriter& writer) const;
     bool optionKeyHeld() const;
 
-    bool m_calculateComparisonAmounts = false;
-    std::shared_ptr<ORVCAccountingCurrencyInfo> m_currency;
     ORVCategoryIntervalSpendingResults m_results;
     RowList m_visibleExpenseAccounts;
     RowList m_visibleIncomeAccounts;

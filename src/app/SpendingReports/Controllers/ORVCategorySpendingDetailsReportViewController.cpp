@@ -36,7 +36,6 @@ const QString detailsBarChartSection = QStringLiteral("barChart");
 const QString detailsSummarySection = QStringLiteral("summaryData");
 const QString detailsPayeeSection = QStringLiteral("payeeData");
 const QString detailsTransactionSection = QStringLiteral("transactionData");
-constexpr double detailsBarInterspaceWidth = 6.0;
 
 // The summary and total flags of one side, from its visible rows.
 std::pair<bool, bool> detailsSideFlags(const QList<ORVCategorySpendingReportDestinationAccountSummary::Ref>& visible)
@@ -70,8 +69,8 @@ private:
 // ---- The page ----
 
 ORVCategorySpendingDetailsReportViewController::ORVCategorySpendingDetailsReportViewController(QObject* parent)
-    : ORVReportViewController(parent), m_showMorePayeesTitle(detailsPageText("Show More")),
-      m_tableSource(std::make_shared<ORVReportLineItemTableSource>(this, this, true)),
+    : ORVSpendingReportPage(parent), m_showMorePayeesTitle(detailsPageText("Show More")),
+      m_tableSource(std::make_shared<ORVReportLineItemTableSource>(this, this, true)), m_lineItemTables(m_tableSource),
       m_barAnswers(std::make_shared<ORVCategorySpendingDetailsBarAnswers>(this)),
       m_keyboardModifiers([] { return ORVSpendingReportsModule::environment().keyboardModifiers(); })
 {
@@ -103,13 +102,11 @@ ORVCategorySpendingDetailsReportViewController::~ORVCategorySpendingDetailsRepor
     m_payeeRun.retire();
     if (m_timelineController)
         m_timelineController->retireRun();
-    if (m_lineItemPrimitive)
-        m_lineItemPrimitive->setDataSource(nullptr);
 }
 
 void ORVCategorySpendingDetailsReportViewController::viewDidLoad()
 {
-    ORVReportViewController::viewDidLoad();
+    ORVSpendingReportPage::viewDidLoad();
     // Both summary blocks show until the first calculation finished.
     m_showIncomeSummary = true;
     m_showExpensesSummary = true;
@@ -134,7 +131,6 @@ void ORVCategorySpendingDetailsReportViewController::makeTimelineController()
     if (!m_fiscalBoundary)
         m_fiscalBoundary = ORVCategorySpendingReportPageReads::fiscalBoundary(mainQueueAccountingContext());
     m_timelineController = std::make_shared<ORVReportTimelineController>(reportDefinition(), m_currency, *m_fiscalBoundary, calendar());
-    m_timelineController->setDisplayForExpensesOnly(false);
     const QPointer<ORVCategorySpendingDetailsReportViewController> page(this);
     m_timelineController->setPublicationHandler([page] {
         if (page && page->m_barChartView)
@@ -151,50 +147,26 @@ void ORVCategorySpendingDetailsReportViewController::addChartView(const std::opt
         std::dynamic_pointer_cast<ORVMLayoutPlaceholderPrimitive>(orv::objectFromVariant(primitives->value(detailsBarGraphID)));
     if (!bars)
         return;
-    auto* chart = new ORVBarChartView;
-    chart->setIdentifier(detailsBarGraphID);
-    chart->setDataSource(m_timelineController);
-    chart->setDelegate(m_barAnswers);
-    chart->setBarInterspaceWidth(detailsBarInterspaceWidth);
-    chart->setSpreadsBarGroups(true);
-    chart->setRespondsToMouseEvents(screen);
-    bars->setView(chart);
+    auto* chart = ORVSpendingReportPageSupport::addTimelineBarChart(*bars, detailsBarGraphID, m_timelineController, m_barAnswers, screen);
     if (screen)
         m_barChartView = chart;
-}
-
-void ORVCategorySpendingDetailsReportViewController::adoptTable(const std::optional<PrimitiveTable>& primitives, bool screen)
-{
-    // The table lies below the fold: it is given its rows when the layout loads, not only when it
-    // is first configured (scrolled to), so that its height is known from the start.
-    const auto table = primitives
-        ? std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(orv::objectFromVariant(primitives->value(detailsTransactionTableID)))
-        : nullptr;
-    if (!table)
-        return;
-    if (!screen) {
-        if (m_lineItemPrimitive)
-            table->setSortDescriptors(m_lineItemPrimitive->sortDescriptors());
-        table->setDataSource(m_tableSource);
-    } else if (!m_lineItemPrimitive) {
-        m_lineItemPrimitive = table;
-        m_lineItemPrimitive->setDataSource(m_tableSource);
-    }
 }
 
 void ORVCategorySpendingDetailsReportViewController::primitivesDidLoad(const std::optional<PrimitiveTable>& primitives)
 {
     addChartView(primitives, true);
-    adoptTable(primitives, true);
-    ORVReportViewController::primitivesDidLoad(primitives);
+    // The table lies below the fold: it is given its rows when the layout loads, not only when it
+    // is first configured (scrolled to), so that its height is known from the start.
+    m_lineItemTables.adoptFromPrimitives(primitives, detailsTransactionTableID, 0);
+    ORVSpendingReportPage::primitivesDidLoad(primitives);
 }
 
 void ORVCategorySpendingDetailsReportViewController::primitivesDidLoadForPrint(const std::optional<PrimitiveTable>& primitives)
 {
     // The print copy draws a chart of its own over the same data.
     addChartView(primitives, false);
-    adoptTable(primitives, false);
-    ORVReportViewController::primitivesDidLoadForPrint(primitives);
+    m_lineItemTables.adoptFromPrimitives(primitives, detailsTransactionTableID, 1);
+    ORVSpendingReportPage::primitivesDidLoadForPrint(primitives);
 }
 
 void ORVCategorySpendingDetailsReportViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
@@ -202,19 +174,10 @@ void ORVCategorySpendingDetailsReportViewController::configurePrimitive(ORVCLayo
     if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive);
         placeholder && placeholder->identifier() == detailsBarGraphID) {
         orvConfigureBarChartPlaceholder(*placeholder, environment, m_barChartView, m_timelineController, m_barAnswers);
-    } else if (auto* table = dynamic_cast<ORVLineItemTablePrimitive*>(primitive)) {
-        const auto shared = std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(table->shared_from_this());
-        if (environment == 1) {
-            // The printed table shows the rows in the screen's order.
-            if (m_lineItemPrimitive)
-                table->setSortDescriptors(m_lineItemPrimitive->sortDescriptors());
-            table->setDataSource(m_tableSource);
-        } else if (!m_lineItemPrimitive && shared) {
-            m_lineItemPrimitive = shared;
-            m_lineItemPrimitive->setDataSource(m_tableSource);
-        }
+    } else {
+        m_lineItemTables.configure(primitive, environment);
     }
-    ORVReportViewController::configurePrimitive(primitive, environment);
+    ORVSpendingReportPage::configurePrimitive(primitive, environment);
 }
 
 void ORVCategorySpendingDetailsReportViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
@@ -222,26 +185,19 @@ void ORVCategorySpendingDetailsReportViewController::deconfigurePrimitive(ORVCLa
     if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive);
         placeholder && placeholder->identifier() == detailsBarGraphID) {
         orvDeconfigureBarChartPlaceholder(*placeholder, environment, m_barChartView, m_timelineController);
-    } else if (auto* table = dynamic_cast<ORVLineItemTablePrimitive*>(primitive)) {
-        if (environment == 1) {
-            if (table->dataSource() == m_tableSource.get())
-                table->setDataSource(nullptr);
-        } else if (m_lineItemPrimitive.get() == table) {
-            m_lineItemPrimitive->setDataSource(nullptr);
-            m_lineItemPrimitive.reset();
-        }
+    } else {
+        m_lineItemTables.deconfigure(primitive, environment);
     }
-    ORVReportViewController::deconfigurePrimitive(primitive, environment);
+    ORVSpendingReportPage::deconfigurePrimitive(primitive, environment);
 }
 
 void ORVCategorySpendingDetailsReportViewController::calculationEnvironmentWillBecomeInvalid()
 {
-    ORVReportViewController::calculationEnvironmentWillBecomeInvalid();
+    ORVSpendingReportPage::calculationEnvironmentWillBecomeInvalid();
     m_accountingContext.reset();
     m_lineItemContainers.clear();
     m_tableSource->takeSections(m_lineItemContainers);
-    if (m_lineItemPrimitive)
-        m_lineItemPrimitive->reloadAllSections();
+    m_lineItemTables.reloadAllSections();
 }
 
 // ---- Refresh ----
@@ -286,21 +242,11 @@ void ORVCategorySpendingDetailsReportViewController::startRuns(const ORVCAccount
     m_timelineController->setDisplayForExpensesOnly(m_baseAccountIsExpense);
     categoryRun->calculateComparisonAmounts = m_calculateComparisonAmounts;
     payeeRun->calculateComparisonAmounts = m_calculateComparisonAmounts;
-    const std::shared_ptr<ORVReportTimelineRun> timeline = m_timelineController->startRun();
-    categoryRun->bars = {[timeline](const orv::Date& start, const orv::Date& end) { timeline->beginProcessingTimeline(start, end); },
-                         [timeline](const std::optional<orv::Decimal>& income, const std::optional<orv::Decimal>& expense,
-                                    const orv::Date& from, const orv::Date& to,
-                                    bool comparison) { timeline->processIncome(income, expense, from, to, comparison); },
-                         [timeline] { timeline->finishTimelineProcessing(); }};
+    categoryRun->bars = ORVSpendingReportPageSupport::barFeedInto(m_timelineController->startRun());
     const QPointer<ORVCategorySpendingDetailsReportViewController> page(this);
-    const auto begin = [page](const orv::Date& start, const orv::Date& end, bool comparison,
-                              const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency) {
-        if (page)
-            page->takeBegin(start, end, comparison, currency);
-    };
     // The payee calculation publishes the page's dates and currency; the category run's start
     // hands the currency to the bars.
-    payeeRun->didBegin = begin;
+    payeeRun->didBegin = runBeginTaker();
     categoryRun->didBegin = [page](const orv::Date&, const orv::Date&, bool comparison,
                                    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency) {
         if (!page || comparison)
@@ -322,24 +268,6 @@ void ORVCategorySpendingDetailsReportViewController::startRuns(const ORVCAccount
     addCalculationOperation(started->categoryOperation, {});
 }
 
-void ORVCategorySpendingDetailsReportViewController::takeBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
-                                                               const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
-{
-    takeReportPeriod(startDate, endDate, comparison);
-    m_currency = currency;
-    ownerValuesDidChange({QStringLiteral("comparisonStartDate"), QStringLiteral("comparisonEndDate"), QStringLiteral("dateRangeString"),
-                          QStringLiteral("shortComparisonDateRangeString"), QStringLiteral("comparisonPeriodText"),
-                          QStringLiteral("currency")});
-}
-
-void ORVCategorySpendingDetailsReportViewController::applyExpandedState(const RowList& rows)
-{
-    for (const auto& row : rows) {
-        row->showChildren = !row->accountID.isNull() && m_expandedAccountIDs.contains(row->accountID);
-        applyExpandedState(row->children);
-    }
-}
-
 void ORVCategorySpendingDetailsReportViewController::applyFormatter(const RowList& rows)
 {
     const auto formatter = ORVCategorySpendingReportPageReads::amountFormatter(m_currency);
@@ -353,14 +281,13 @@ void ORVCategorySpendingDetailsReportViewController::takeResults(const ORVCatego
 {
     m_results = results;
     for (const auto* rows : {&m_results.topLevelIncomeAccounts, &m_results.topLevelExpenseAccounts}) {
-        applyExpandedState(*rows);
+        ORVReportCategoryExpansion::restoreOpened(m_expandedAccountIDs, *rows);
         applyFormatter(*rows);
     }
     m_lineItemsForReport = results.lineItemsForReport;
     m_lineItemContainers = results.lineItemContainers;
     m_tableSource->takeSections(m_lineItemContainers);
-    if (m_lineItemPrimitive)
-        m_lineItemPrimitive->reloadAllSections();
+    m_lineItemTables.reloadAllSections();
     rebuildVisibleRows();
     ownerValuesDidChange({QStringLiteral("topLevelIncomeAccounts"), QStringLiteral("topLevelExpenseAccounts"),
                           QStringLiteral("totalIncomeText"), QStringLiteral("totalExpensesText"),
@@ -396,6 +323,11 @@ QString ORVCategorySpendingDetailsReportViewController::textForTotal(const ORVRe
     return total.isAvailable() ? textForAmount(total.amount) : orvCategorySpendingReportUnavailableText();
 }
 
+ORVSpendingReportPageSupport::AmountText ORVCategorySpendingDetailsReportViewController::amountText() const
+{
+    return [this](const std::optional<orv::Decimal>& amount) { return textForAmount(amount); };
+}
+
 // Every amount the page shows, the payees' comparison amounts only when it compares.
 ORVReportAmount ORVCategorySpendingDetailsReportViewController::shownAmounts() const
 {
@@ -429,9 +361,8 @@ ORVCategorySpendingDetailsReportViewController::ownerBindings()
     using Page = ORVCategorySpendingDetailsReportViewController;
     static const ORVCLayoutOwnerBindings<Page> bindings = [] {
         ORVCLayoutOwnerBindings<Page> made{
-            ORVReportViewController::ownerBindings(),
+            ORVSpendingReportPage::ownerBindings(),
             {
-                {QStringLiteral("calculateComparisonAmounts"), [](const Page& page) { return page.m_calculateComparisonAmounts; }},
                 {QStringLiteral("barChartTitle"), [](const Page& page) { return page.m_barChartTitle; }},
                 {QStringLiteral("baseAccountIsExpense"), [](const Page& page) { return page.m_baseAccountIsExpense; }},
                 {QStringLiteral("visibleIncomeAccounts"),
@@ -503,9 +434,7 @@ void ORVCategorySpendingDetailsReportViewController::toggleSortAccounts(bool exp
     ORVSpendingSortDescriptor& sort = expense ? m_expenseSort : m_incomeSort;
     sort = sort.toggled(key);
     rebuildVisibleRows();
-    const QString side = expense ? QStringLiteral("expenses") : QStringLiteral("income");
-    ownerValuesDidChange({side + QStringLiteral("SortedByName"), side + QStringLiteral("SortedByAmount"),
-                          side + QStringLiteral("SortedByComparisonAmount"), side + QStringLiteral("SortedAscending")});
+    ownerValuesDidChange(ORVSpendingReportPageSupport::sortFlagKeys(expense));
 }
 
 void ORVCategorySpendingDetailsReportViewController::toggleSubAccountsOfRow(const RowRef& row, bool optionKey)
@@ -558,14 +487,6 @@ void ORVCategorySpendingDetailsReportViewController::navigateToPayee(const Payee
 
 // ---- Drill-downs ----
 
-void ORVCategorySpendingDetailsReportViewController::openReport(const ORVCAccountingReportDefinitionRef& definition)
-{
-    if (!definition)
-        return;
-    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
-        ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
-}
-
 void ORVCategorySpendingDetailsReportViewController::navigateToDestinationAccountSummary(const RowRef& row)
 {
     if (!row)
@@ -601,14 +522,7 @@ void ORVCategorySpendingDetailsReportViewController::navigateToDestinationAccoun
 std::optional<ORVCategorySpendingReportTimelineItem> ORVCategorySpendingDetailsReportViewController::barChartItem(qint64 barGroup,
                                                                                                                   qint64 bar) const
 {
-    if (!m_timelineController)
-        return std::nullopt;
-    const auto& comparison = m_timelineController->comparisonTimelineData();
-    const bool comparisonBar = bar == 0 && !comparison.isEmpty() && m_calculateComparisonAmounts;
-    const auto& items = comparisonBar ? comparison : m_timelineController->timelineData();
-    if (barGroup < 0 || barGroup >= items.size())
-        return std::nullopt;
-    return items.at(barGroup);
+    return m_timelineController ? m_timelineController->itemOfBar(barGroup, bar, m_calculateComparisonAmounts) : std::nullopt;
 }
 
 void ORVCategorySpendingDetailsReportViewController::navigateToBarChartItem(const ORVCategorySpendingReportTimelineItem& item)
@@ -624,11 +538,6 @@ void ORVCategorySpendingDetailsReportViewController::navigateToBarChartItem(cons
 
 // ---- Editor ----
 
-ORVReportEditorViewController* ORVCategorySpendingDetailsReportViewController::makeReportEditorViewController()
-{
-    return makeFactoryReportEditorViewController();
-}
-
 void ORVCategorySpendingDetailsReportViewController::reportEditorViewControllerDidUpdate(ORVReportEditorViewController*)
 {
     if (m_timelineController)
@@ -643,19 +552,6 @@ QList<ORVFileExportSections::Section> ORVCategorySpendingDetailsReportViewContro
             {detailsSummarySection, detailsPageText("Summary Data")},
             {detailsPayeeSection, detailsPageText("Payee Data")},
             {detailsTransactionSection, detailsPageText("Transaction Data")}};
-}
-
-void ORVCategorySpendingDetailsReportViewController::writeTableDataForAccountSummary(const RowRef& row, const RowRef& parent,
-                                                                                     ORVFTabularDataWriter& writer) const
-{
-    writer.writeColumnValue(parent ? QStringLiteral("%1:%2").arg(parent->name, row->name) : row->name, 1);
-    if (m_calculateComparisonAmounts)
-        writer.writeColumnValue(textForAmount(row->comparisonAmount), 1);
-    writer.writeColumnValue(textForAmount(row->amount), 1);
-    for (const auto& child : row->children) {
-        writer.writeNewRow(1);
-        writeTableDataForAccountSummary(child, row, writer);
-    }
 }
 
 void ORVCategorySpendingDetailsReportViewController::writePayees(ORVFTabularDataWriter& writer) const
@@ -703,7 +599,7 @@ void ORVCategorySpendingDetailsReportViewController::writeFileExportSection(cons
             out.writeColumnValue(self->shortDateRangeString(), 1);
             for (const auto& row : rows) {
                 out.writeNewRow(1);
-                writeTableDataForAccountSummary(row, nullptr, out);
+                ORVSpendingReportPageSupport::writeCategoryRows(out, row, nullptr, m_calculateComparisonAmounts, amountText());
             }
         }
         return;
@@ -719,14 +615,5 @@ void ORVCategorySpendingDetailsReportViewController::writeFileExportSection(cons
                                                                   ORVCategorySpendingReportPageReads::amountFormatter(m_currency), writer);
         return;
     }
-    for (const char* header : {"Start Date", "End Date", "Income", "Expense"})
-        writer.writeColumnValue(detailsPageText(header), 1);
-    const auto items = m_timelineController ? m_timelineController->timelineData() : QList<ORVCategorySpendingReportTimelineItem>();
-    for (const auto& item : items) {
-        writer.writeNewRow(1);
-        writer.writeColumnValue(ORVSpendingReportPageSupport::dateText(item.startDate), 1);
-        writer.writeColumnValue(ORVSpendingReportPageSupport::dateText(item.endDate), 1);
-        writer.writeColumnValue(textForAmount(item.income), 1);
-        writer.writeColumnValue(textForAmount(item.expense), 1);
-    }
+    ORVSpendingReportPageSupport::writeBarChartSection(writer, m_timelineController.get(), amountText());
 }

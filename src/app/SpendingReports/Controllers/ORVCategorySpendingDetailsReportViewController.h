@@ -19,9 +19,10 @@
 #include "SpendingReports/Presenters/ORVCategorySpendingRowOrder.h"
 
 #include "Reports/Public/ORVReportChartViews.h"
+#include "Reports/Public/ORVReportLineItemTables.h"
 #include "Reports/Public/ORVReportRunCollector.h"
 #include "Reports/Public/ORVReportSectionRows.h"
-#include "Reports/Public/ORVReportViewController.h"
+#include "SpendingReports/Controllers/ORVSpendingReportPage.h"
 
 #include "ImportExport/Public/ORVFileExportSections.h"
 #include "TransactionEntry/Public/ORVLineItemTableModel.h"
@@ -41,9 +42,7 @@ struct ORVCategorySpendingReportTimelineItem;
 // The page's transaction table (shared with the payee details report).
 using ORVCategorySpendingDetailsTableSource = ORVReportLineItemTableSource;
 
-class ORVCategorySpendingDetailsReportViewController : public ORVReportViewController,
-                                                       public ORVFileExportSections,
-                                                       public ORVReportLineItemTableHost {
+class ORVCategorySpendingDetailsReportViewController : public ORVSpendingReportPage, public ORVReportLineItemTableHost {
     Q_OBJECT
 public:
     using Row = ORVCategorySpendingReportDestinationAccountSummary;
@@ -58,8 +57,6 @@ public:
     ~ORVCategorySpendingDetailsReportViewController() override;
 
     QString primtiveFileName() const override { return QStringLiteral("ORVCategorySpendingDetailsReport"); }
-    QString rootPrimtiveIdentifier() const override { return QStringLiteral("main"); }
-    QString rootPrimtiveIdentifierForPrint() const override { return QStringLiteral("main"); }
     void primitivesDidLoad(const std::optional<PrimitiveTable>& primitives) override;
     void primitivesDidLoadForPrint(const std::optional<PrimitiveTable>& primitives) override;
     void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
@@ -67,14 +64,11 @@ public:
     void calculationEnvironmentWillBecomeInvalid() override;
 
     void refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition) override;
-    ORVReportEditorViewController* makeReportEditorViewController() override;
     void reportEditorViewControllerDidUpdate(ORVReportEditorViewController* editor) override;
 
     // ---- What the page shows (main thread) ----
     const QString& barChartTitle() const { return m_barChartTitle; }
     bool baseAccountIsExpense() const { return m_baseAccountIsExpense; }
-    bool calculateComparisonAmounts() const { return m_calculateComparisonAmounts; }
-    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency() const { return m_currency; }
     const RowList& topLevelIncomeAccounts() const { return m_results.topLevelIncomeAccounts; }
     const RowList& topLevelExpenseAccounts() const { return m_results.topLevelExpenseAccounts; }
     const RowList& visibleIncomeAccounts() const { return m_visibleIncomeAccounts; }
@@ -113,7 +107,7 @@ public:
     const QList<ORVReportLineItemAccountContainer>& lineItemContainers() const override { return m_lineItemContainers; }
     const QList<orv::ManagedObjectID>& lineItemsForReport() const { return m_lineItemsForReport; }
     const std::shared_ptr<ORVCategorySpendingDetailsTableSource>& tableSource() const { return m_tableSource; }
-    const std::shared_ptr<ORVLineItemTablePrimitive>& lineItemPrimitive() const { return m_lineItemPrimitive; }
+    const std::shared_ptr<ORVLineItemTablePrimitive>& lineItemPrimitive() const { return m_lineItemTables.screenTable(); }
     // The read-only main-queue context in which the chosen accounts and the table's line items are
     // read; made by the first refresh, dropped when the calculation environment goes.
     const std::shared_ptr<ORVCAccountingContext>& accountingContext() const override { return m_accountingContext; }
@@ -149,8 +143,6 @@ public:
     void writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const override;
 
 signals:
-    // A category run's rows, totals and transactions were published.
-    void resultsPublished();
     // A payee run's payees were published.
     void payeesPublished();
 
@@ -161,26 +153,20 @@ private:
     static void insertSortBindings(ORVCLayoutOwnerBindings<ORVCategorySpendingDetailsReportViewController>& bindings);
     ORVReportAmount shownAmounts() const;
     void startRuns(const ORVCAccountingReportDefinitionRef& definition);
-    void takeBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
-                   const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency);
     void takeResults(const ORVCategorySpendingDetailsResults& results);
     void takePayees(const PayeeList& payees);
     void rebuildVisibleRows();
     void updateSummaryFlags();
-    void applyExpandedState(const RowList& rows);
     void applyFormatter(const RowList& rows);
     void addChartView(const std::optional<PrimitiveTable>& primitives, bool screen);
-    void adoptTable(const std::optional<PrimitiveTable>& primitives, bool screen);
     void makeTimelineController();
-    void openReport(const ORVCAccountingReportDefinitionRef& definition);
-    void writeTableDataForAccountSummary(const RowRef& row, const RowRef& parent, ORVFTabularDataWriter& writer) const;
+    // textForAmount, for the export's writers.
+    std::function<QString(const std::optional<orv::Decimal>&)> amountText() const;
     void writePayees(ORVFTabularDataWriter& writer) const;
     bool optionKeyHeld() const;
 
     QString m_barChartTitle;
     bool m_baseAccountIsExpense = false;
-    bool m_calculateComparisonAmounts = false;
-    std::shared_ptr<ORVCAccountingCurrencyInfo> m_currency;
     ORVCategorySpendingDetailsResults m_results;
     RowList m_visibleIncomeAccounts;
     RowList m_visibleExpenseAccounts;
@@ -200,7 +186,7 @@ private:
     QList<ORVReportLineItemAccountContainer> m_lineItemContainers;
     QList<orv::ManagedObjectID> m_lineItemsForReport;
     std::shared_ptr<ORVCategorySpendingDetailsTableSource> m_tableSource;
-    std::shared_ptr<ORVLineItemTablePrimitive> m_lineItemPrimitive;
+    ORVReportLineItemTables m_lineItemTables;
     std::shared_ptr<ORVCAccountingContext> m_accountingContext;
     std::shared_ptr<const ORVCAccountingFiscalBoundary> m_fiscalBoundary;
     std::shared_ptr<ORVReportTimelineController> m_timelineController;

@@ -40,7 +40,6 @@ const QString spendingPieIdentifier = QStringLiteral("kORVPieChartViewExpensesId
 const QString spendingBarChartSection = QStringLiteral("barChart");
 const QString spendingIncomeSection = QStringLiteral("incomeData");
 const QString spendingExpenseSection = QStringLiteral("expenseData");
-constexpr double spendingBarInterspaceWidth = 6.0;
 
 } // namespace
 
@@ -116,7 +115,7 @@ private:
 // ---- The page ----
 
 ORVCategorySpendingReportViewController::ORVCategorySpendingReportViewController(QObject* parent)
-    : ORVReportViewController(parent), m_chartAnswers(std::make_shared<ORVCategorySpendingReportChartAnswers>(this)),
+    : ORVSpendingReportPage(parent), m_chartAnswers(std::make_shared<ORVCategorySpendingReportChartAnswers>(this)),
       m_keyboardModifiers([] { return ORVSpendingReportsModule::environment().keyboardModifiers(); })
 {
     namespace A = ORVSpendingReportsActions;
@@ -150,7 +149,7 @@ ORVCategorySpendingReportViewController::~ORVCategorySpendingReportViewControlle
 
 void ORVCategorySpendingReportViewController::viewDidLoad()
 {
-    ORVReportViewController::viewDidLoad();
+    ORVSpendingReportPage::viewDidLoad();
     m_incomeSort = {QStringLiteral("totalAmount"), false};
     // Spending is negative: ascending puts the largest spending first.
     m_expenseSort = {QStringLiteral("totalAmount"), true};
@@ -196,14 +195,8 @@ void ORVCategorySpendingReportViewController::addChartViews(const std::optional<
         return std::dynamic_pointer_cast<ORVMLayoutPlaceholderPrimitive>(orv::objectFromVariant(primitives->value(id)));
     };
     if (const auto bars = placeholder(spendingBarGraphID)) {
-        auto* chart = new ORVBarChartView;
-        chart->setIdentifier(spendingBarGraphID);
-        chart->setDataSource(m_timelineController);
-        chart->setDelegate(m_chartAnswers);
-        chart->setBarInterspaceWidth(spendingBarInterspaceWidth);
-        chart->setSpreadsBarGroups(true); // a few periods use the whole width rather than its right end
-        chart->setRespondsToMouseEvents(screen);
-        bars->setView(chart);
+        auto* chart =
+            ORVSpendingReportPageSupport::addTimelineBarChart(*bars, spendingBarGraphID, m_timelineController, m_chartAnswers, screen);
         if (screen)
             m_barChartView = chart;
     }
@@ -223,14 +216,14 @@ void ORVCategorySpendingReportViewController::addChartViews(const std::optional<
 void ORVCategorySpendingReportViewController::primitivesDidLoad(const std::optional<PrimitiveTable>& primitives)
 {
     addChartViews(primitives, true);
-    ORVReportViewController::primitivesDidLoad(primitives);
+    ORVSpendingReportPage::primitivesDidLoad(primitives);
 }
 
 void ORVCategorySpendingReportViewController::primitivesDidLoadForPrint(const std::optional<PrimitiveTable>& primitives)
 {
     // The print copy draws charts of its own over the same answers.
     addChartViews(primitives, false);
-    ORVReportViewController::primitivesDidLoadForPrint(primitives);
+    ORVSpendingReportPage::primitivesDidLoadForPrint(primitives);
 }
 
 void ORVCategorySpendingReportViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
@@ -241,7 +234,7 @@ void ORVCategorySpendingReportViewController::configurePrimitive(ORVCLayoutPrimi
         else if (placeholder->identifier() == spendingBarGraphID)
             orvConfigureBarChartPlaceholder(*placeholder, environment, m_barChartView, m_timelineController, m_chartAnswers);
     }
-    ORVReportViewController::configurePrimitive(primitive, environment);
+    ORVSpendingReportPage::configurePrimitive(primitive, environment);
 }
 
 void ORVCategorySpendingReportViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
@@ -252,7 +245,7 @@ void ORVCategorySpendingReportViewController::deconfigurePrimitive(ORVCLayoutPri
         else if (placeholder->identifier() == spendingBarGraphID)
             orvDeconfigureBarChartPlaceholder(*placeholder, environment, m_barChartView, m_timelineController);
     }
-    ORVReportViewController::deconfigurePrimitive(primitive, environment);
+    ORVSpendingReportPage::deconfigurePrimitive(primitive, environment);
 }
 
 // ---- Refresh ----
@@ -272,11 +265,7 @@ void ORVCategorySpendingReportViewController::refreshDataForReportRootConfigurat
     m_timelineController->setReportDefinition(definition);
     m_timelineController->setSuppressComparisonData(!m_calculateComparisonAmounts);
     run->calculateComparisonAmounts = m_calculateComparisonAmounts;
-    const std::shared_ptr<ORVReportTimelineRun> timeline = m_timelineController->startRun();
-    run->bars = {[timeline](const orv::Date& start, const orv::Date& end) { timeline->beginProcessingTimeline(start, end); },
-                 [timeline](const std::optional<orv::Decimal>& income, const std::optional<orv::Decimal>& expense, const orv::Date& from,
-                            const orv::Date& to, bool comparison) { timeline->processIncome(income, expense, from, to, comparison); },
-                 [timeline] { timeline->finishTimelineProcessing(); }};
+    run->bars = ORVSpendingReportPageSupport::barFeedInto(m_timelineController->startRun());
     const QPointer<ORVCategorySpendingReportViewController> page(this);
     run->didBegin = [page](const orv::Date& start, const orv::Date& end, bool comparison,
                            const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency) {
@@ -297,21 +286,9 @@ void ORVCategorySpendingReportViewController::refreshDataForReportRootConfigurat
 void ORVCategorySpendingReportViewController::takeBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
                                                         const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
 {
-    takeReportPeriod(startDate, endDate, comparison);
-    m_currency = currency;
+    takeRunBegin(startDate, endDate, comparison, currency);
     if (m_timelineController)
         m_timelineController->setCurrency(currency);
-    ownerValuesDidChange({QStringLiteral("comparisonStartDate"), QStringLiteral("comparisonEndDate"), QStringLiteral("dateRangeString"),
-                          QStringLiteral("shortComparisonDateRangeString"), QStringLiteral("comparisonPeriodText"),
-                          QStringLiteral("currency")});
-}
-
-void ORVCategorySpendingReportViewController::applyExpandedState(const RowList& rows)
-{
-    for (const auto& row : rows) {
-        row->showChildren = !row->accountID.isNull() && m_expandedAccountIDs.contains(row->accountID);
-        applyExpandedState(row->children);
-    }
 }
 
 void ORVCategorySpendingReportViewController::applyFormatter(const RowList& rows)
@@ -329,7 +306,7 @@ void ORVCategorySpendingReportViewController::takeResults(const ORVCategorySpend
 {
     m_results = results;
     for (const auto* side : {&m_results.income, &m_results.expense}) {
-        applyExpandedState(side->topLevelRows);
+        ORVReportCategoryExpansion::restoreOpened(m_expandedAccountIDs, side->topLevelRows);
         applyFormatter(side->topLevelRows);
         applyFormatter(side->pieItems);
     }
@@ -359,6 +336,11 @@ QString ORVCategorySpendingReportViewController::textForTotal(const ORVReportAmo
     return total.isAvailable() ? textForAmount(total.amount) : orvCategorySpendingReportUnavailableText();
 }
 
+ORVSpendingReportPageSupport::AmountText ORVCategorySpendingReportViewController::amountText() const
+{
+    return [this](const std::optional<orv::Decimal>& amount) { return textForAmount(amount); };
+}
+
 // The sort flags of the income and expense tables ("incomeSortedByName", "expensesSortedAscending").
 void ORVCategorySpendingReportViewController::insertSortBindings(ORVCLayoutOwnerBindings<ORVCategorySpendingReportViewController>& bindings)
 {
@@ -371,9 +353,8 @@ const ORVCLayoutOwnerBindings<ORVCategorySpendingReportViewController>& ORVCateg
     using Page = ORVCategorySpendingReportViewController;
     static const ORVCLayoutOwnerBindings<Page> bindings = [] {
         ORVCLayoutOwnerBindings<Page> made{
-            ORVReportViewController::ownerBindings(),
+            ORVSpendingReportPage::ownerBindings(),
             {
-                {QStringLiteral("calculateComparisonAmounts"), [](const Page& page) { return page.m_calculateComparisonAmounts; }},
                 {QStringLiteral("visibleIncomeAccounts"),
                  [](const Page& page) { return orv::variantListFromObjects(page.m_visibleIncomeAccounts); }},
                 {QStringLiteral("visibleExpenseAccounts"),
@@ -441,9 +422,7 @@ void ORVCategorySpendingReportViewController::toggleSortAccounts(bool expense, c
     SortDescriptor& sort = expense ? m_expenseSort : m_incomeSort;
     sort = sort.toggled(key);
     rebuildVisibleRows();
-    const QString side = expense ? QStringLiteral("expenses") : QStringLiteral("income");
-    ownerValuesDidChange({side + QStringLiteral("SortedByName"), side + QStringLiteral("SortedByAmount"),
-                          side + QStringLiteral("SortedByComparisonAmount"), side + QStringLiteral("SortedAscending")});
+    ownerValuesDidChange(ORVSpendingReportPageSupport::sortFlagKeys(expense));
 }
 
 void ORVCategorySpendingReportViewController::toggleSubAccountsOfRow(const RowRef& row, bool optionKey)
@@ -457,14 +436,6 @@ void ORVCategorySpendingReportViewController::toggleSubAccountsOfRow(const RowRe
 }
 
 // ---- Drill-downs ----
-
-void ORVCategorySpendingReportViewController::openReport(const ORVCAccountingReportDefinitionRef& definition)
-{
-    if (!definition)
-        return;
-    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
-        ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
-}
 
 void ORVCategorySpendingReportViewController::navigateToDestinationAccountSummary(const RowRef& row)
 {
@@ -491,14 +462,7 @@ void ORVCategorySpendingReportViewController::navigateToDestinationAccountSummar
 std::optional<ORVCategorySpendingReportTimelineItem> ORVCategorySpendingReportViewController::barChartItem(qint64 barGroup,
                                                                                                            qint64 bar) const
 {
-    if (!m_timelineController)
-        return std::nullopt;
-    const auto& comparison = m_timelineController->comparisonTimelineData();
-    const bool comparisonBar = bar == 0 && !comparison.isEmpty() && m_calculateComparisonAmounts;
-    const auto& items = comparisonBar ? comparison : m_timelineController->timelineData();
-    if (barGroup < 0 || barGroup >= items.size())
-        return std::nullopt;
-    return items.at(barGroup);
+    return m_timelineController ? m_timelineController->itemOfBar(barGroup, bar, m_calculateComparisonAmounts) : std::nullopt;
 }
 
 void ORVCategorySpendingReportViewController::navigateToBarChartItem(const ORVCategorySpendingReportTimelineItem& item)
@@ -550,13 +514,6 @@ QString ORVCategorySpendingReportViewController::pieToolTip(const RowRef& item, 
                                                  [this](const orv::Decimal& amount) { return textForAmount(amount); });
 }
 
-// ---- Editor ----
-
-ORVReportEditorViewController* ORVCategorySpendingReportViewController::makeReportEditorViewController()
-{
-    return makeFactoryReportEditorViewController();
-}
-
 // ---- Export ----
 
 QList<ORVFileExportSections::Section> ORVCategorySpendingReportViewController::fileExportSections() const
@@ -566,19 +523,6 @@ QList<ORVFileExportSections::Section> ORVCategorySpendingReportViewController::f
             {spendingExpenseSection, spendingPageText("Expense Data")}};
 }
 
-void ORVCategorySpendingReportViewController::writeTableDataForAccountSummary(const RowRef& row, const RowRef& parent,
-                                                                              ORVFTabularDataWriter& writer) const
-{
-    writer.writeColumnValue(parent ? QStringLiteral("%1:%2").arg(parent->name, row->name) : row->name, 1);
-    if (m_calculateComparisonAmounts)
-        writer.writeColumnValue(textForAmount(row->comparisonAmount), 1);
-    writer.writeColumnValue(textForAmount(row->amount), 1);
-    for (const auto& child : row->children) {
-        writer.writeNewRow(1);
-        writeTableDataForAccountSummary(child, row, writer);
-    }
-}
-
 void ORVCategorySpendingReportViewController::writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const
 {
     // A blank line between sections.
@@ -586,16 +530,7 @@ void ORVCategorySpendingReportViewController::writeFileExportSection(const QStri
         writer.writeNewRow(2);
     auto* self = const_cast<ORVCategorySpendingReportViewController*>(this);
     if (section == spendingBarChartSection) {
-        for (const char* header : {"Start Date", "End Date", "Income", "Expense"})
-            writer.writeColumnValue(spendingPageText(header), 1);
-        const auto items = m_timelineController ? m_timelineController->timelineData() : QList<ORVCategorySpendingReportTimelineItem>();
-        for (const auto& item : items) {
-            writer.writeNewRow(1);
-            writer.writeColumnValue(ORVSpendingReportPageSupport::dateText(item.startDate), 1);
-            writer.writeColumnValue(ORVSpendingReportPageSupport::dateText(item.endDate), 1);
-            writer.writeColumnValue(textForAmount(item.income), 1);
-            writer.writeColumnValue(textForAmount(item.expense), 1);
-        }
+        ORVSpendingReportPageSupport::writeBarChartSection(writer, m_timelineController.get(), amountText());
         return;
     }
     const bool expense = section == spendingExpenseSection;
@@ -606,6 +541,6 @@ void ORVCategorySpendingReportViewController::writeFileExportSection(const QStri
     // The collection order, not the table's; every descendant, expanded or not.
     for (const auto& row : expense ? topLevelExpenseAccounts() : topLevelIncomeAccounts()) {
         writer.writeNewRow(1);
-        writeTableDataForAccountSummary(row, nullptr, writer);
+        ORVSpendingReportPageSupport::writeCategoryRows(writer, row, nullptr, m_calculateComparisonAmounts, amountText());
     }
 }

@@ -16,7 +16,7 @@
 
 #include "Reports/Public/ORVReportChartViews.h"
 #include "Reports/Public/ORVReportRunCollector.h"
-#include "Reports/Public/ORVReportViewController.h"
+#include "SpendingReports/Controllers/ORVSpendingReportPage.h"
 
 #include "ImportExport/Public/ORVFileExportSections.h"
 
@@ -32,7 +32,7 @@ class ORVCategorySpendingReportChartAnswers;
 class ORVReportTimelineController;
 struct ORVCategorySpendingReportTimelineItem;
 
-class ORVCategorySpendingReportViewController : public ORVReportViewController, public ORVFileExportSections {
+class ORVCategorySpendingReportViewController : public ORVSpendingReportPage {
     Q_OBJECT
 public:
     using Row = ORVCategorySpendingReportDestinationAccountSummary;
@@ -45,19 +45,14 @@ public:
     ~ORVCategorySpendingReportViewController() override;
 
     QString primtiveFileName() const override { return QStringLiteral("ORVCategorySpendingReport"); }
-    QString rootPrimtiveIdentifier() const override { return QStringLiteral("main"); }
-    QString rootPrimtiveIdentifierForPrint() const override { return QStringLiteral("main"); }
     void primitivesDidLoad(const std::optional<PrimitiveTable>& primitives) override;
     void primitivesDidLoadForPrint(const std::optional<PrimitiveTable>& primitives) override;
     void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
 
     void refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition) override;
-    ORVReportEditorViewController* makeReportEditorViewController() override;
 
     // ---- What the page shows (main thread) ----
-    bool calculateComparisonAmounts() const { return m_calculateComparisonAmounts; }
-    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency() const { return m_currency; }
     const RowList& topLevelIncomeAccounts() const { return m_results.income.topLevelRows; }
     const RowList& topLevelExpenseAccounts() const { return m_results.expense.topLevelRows; }
     const RowList& visibleIncomeAccounts() const { return m_visibleIncomeAccounts; }
@@ -126,10 +121,6 @@ public:
     QList<Section> fileExportSections() const override;
     void writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const override;
 
-signals:
-    // A run's rows, totals and pie were published.
-    void resultsPublished();
-
 protected:
     void viewDidLoad() override;
 
@@ -139,16 +130,13 @@ private:
                    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency);
     void takeResults(const ORVCategorySpendingReportResults& results);
     void rebuildVisibleRows();
-    void applyExpandedState(const RowList& rows);
     void applyFormatter(const RowList& rows);
     void addChartViews(const std::optional<PrimitiveTable>& primitives, bool screen);
     void makeTimelineController();
-    void openReport(const ORVCAccountingReportDefinitionRef& definition);
-    void writeTableDataForAccountSummary(const RowRef& row, const RowRef& parent, ORVFTabularDataWriter& writer) const;
+    // textForAmount, for the export's writers.
+    std::function<QString(const std::optional<orv::Decimal>&)> amountText() const;
     bool optionKeyHeld() const;
 
-    bool m_calculateComparisonAmounts = false;
-    std::shared_ptr<ORVCAccountingCurrencyInfo> m_currency;
     ORVCategorySpendingReportResults m_results;
     RowList m_visibleIncomeAccounts;
     RowList m_visibleExpenseAccounts;

@@ -89,7 +89,7 @@ private:
 // ---- The page ----
 
 ORVCategoryTransactionReportViewController::ORVCategoryTransactionReportViewController(QObject* parent)
-    : ORVReportViewController(parent), m_tables(std::make_shared<ORVCategoryTransactionReportTables>(this))
+    : ORVSpendingReportPage(parent), m_tables(std::make_shared<ORVCategoryTransactionReportTables>(this))
 {
     namespace A = ORVSpendingReportsActions;
     addAction(A::toggleSortTransactions, [this](const ORVMRepresentedObjectCommand& command) {
@@ -115,7 +115,7 @@ ORVCategoryTransactionReportViewController::~ORVCategoryTransactionReportViewCon
 
 void ORVCategoryTransactionReportViewController::viewDidLoad()
 {
-    ORVReportViewController::viewDidLoad();
+    ORVSpendingReportPage::viewDidLoad();
     m_sortDescriptors = initialSortDescriptors();
 }
 
@@ -152,7 +152,7 @@ void ORVCategoryTransactionReportViewController::configurePrimitive(ORVCLayoutPr
             }
         }
     }
-    ORVReportViewController::configurePrimitive(primitive, environment);
+    ORVSpendingReportPage::configurePrimitive(primitive, environment);
 }
 
 void ORVCategoryTransactionReportViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
@@ -172,7 +172,7 @@ void ORVCategoryTransactionReportViewController::deconfigurePrimitive(ORVCLayout
                 }
         }
     }
-    ORVReportViewController::deconfigurePrimitive(primitive, environment);
+    ORVSpendingReportPage::deconfigurePrimitive(primitive, environment);
 }
 
 void ORVCategoryTransactionReportViewController::reloadTables()
@@ -211,7 +211,7 @@ void ORVCategoryTransactionReportViewController::refreshDataForReportRootConfigu
     const QPointer<ORVCategoryTransactionReportViewController> page(this);
     run->didBegin = [page](const orv::Date& start, const orv::Date& end, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency) {
         if (page)
-            page->takeBegin(start, end, currency);
+            page->takeRunBegin(start, end, false, currency);
     };
     run->didFinish = [page](const ORVCategoryTransactionReportResults& results) {
         if (page)
@@ -221,14 +221,6 @@ void ORVCategoryTransactionReportViewController::refreshDataForReportRootConfigu
     if (!operation)
         return;
     addCalculationOperation(operation, [](ORVViewController*, const OperationPtr&, bool) {});
-}
-
-void ORVCategoryTransactionReportViewController::takeBegin(const orv::Date& startDate, const orv::Date& endDate,
-                                                           const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
-{
-    setReportPeriod(startDate, endDate);
-    m_currency = currency;
-    ownerValuesDidChange({QStringLiteral("dateRangeString"), QStringLiteral("shortDateRangeString"), QStringLiteral("currency")});
 }
 
 void ORVCategoryTransactionReportViewController::applyFormatter()
@@ -271,7 +263,7 @@ const ORVCLayoutOwnerBindings<ORVCategoryTransactionReportViewController>& ORVCa
         };
     };
     static const ORVCLayoutOwnerBindings<Page> bindings{
-        ORVReportViewController::ownerBindings(),
+        ORVSpendingReportPage::ownerBindings(),
         {
             {QStringLiteral("expensesTotalText"), [](const Page& page) { return page.textForTotal(page.expensesTotal()); }},
             {QStringLiteral("incomeTotalText"), [](const Page& page) { return page.textForTotal(page.incomeTotal()); }},
@@ -284,7 +276,6 @@ const ORVCLayoutOwnerBindings<ORVCategoryTransactionReportViewController>& ORVCa
                  const QString reason = page.netAmount().unavailableReason();
                  return reason.isEmpty() ? QVariant() : QVariant(reason);
              }},
-            {QStringLiteral("calculateComparisonAmounts"), [](const Page&) { return false; }},
             {QStringLiteral("transactionsSortedByDate"), sortedBy({"date"})},
             {QStringLiteral("transactionsSortedByTitle"), sortedBy({"title", "checkNumber"})},
             {QStringLiteral("transactionsSortedByPrimaryAccountName"), sortedBy({"primaryAccountName"})},
@@ -339,10 +330,7 @@ void ORVCategoryTransactionReportViewController::showCategoryDetails(const Secti
     if (!section)
         return;
     const auto definition = reportForSection(*section);
-    if (!definition)
-        return;
-    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
-        ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
+    openReport(definition);
 }
 
 void ORVCategoryTransactionReportViewController::showLineItemDetails(const RowRef& row)
@@ -354,13 +342,6 @@ void ORVCategoryTransactionReportViewController::showLineItemDetails(const RowRe
     if (item.isNull())
         return;
     ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this), item);
-}
-
-// ---- Editor ----
-
-ORVReportEditorViewController* ORVCategoryTransactionReportViewController::makeReportEditorViewController()
-{
-    return makeFactoryReportEditorViewController();
 }
 
 // ---- Export ----

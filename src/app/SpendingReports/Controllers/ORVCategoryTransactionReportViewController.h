@@ -17,7 +17,7 @@
 #include "SpendingReports/Presenters/ORVCategoryTransactionRowOrder.h"
 
 #include "Reports/Public/ORVReportRunCollector.h"
-#include "Reports/Public/ORVReportViewController.h"
+#include "SpendingReports/Controllers/ORVSpendingReportPage.h"
 
 #include "ImportExport/Public/ORVFileExportSections.h"
 
@@ -30,7 +30,7 @@ namespace orv {
 class Operation;
 } // namespace orv
 
-class ORVCategoryTransactionReportViewController : public ORVReportViewController, public ORVFileExportSections {
+class ORVCategoryTransactionReportViewController : public ORVSpendingReportPage {
     Q_OBJECT
 public:
     using Section = ORVCategoryTransactionReportDestinationAccountSummary;
@@ -47,16 +47,12 @@ public:
     ~ORVCategoryTransactionReportViewController() override;
 
     QString primtiveFileName() const override { return QStringLiteral("ORVCategoryTransactionReport"); }
-    QString rootPrimtiveIdentifier() const override { return QStringLiteral("main"); }
-    QString rootPrimtiveIdentifierForPrint() const override { return QStringLiteral("main"); }
     void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
 
     void refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition) override;
-    ORVReportEditorViewController* makeReportEditorViewController() override;
 
     // ---- What the page shows (main thread) ----
-    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency() const { return m_currency; }
     const SectionList& expenseAccounts() const { return m_results.expenseAccounts; }
     const SectionList& incomeAccounts() const { return m_results.incomeAccounts; }
     const ORVReportAmount& expensesTotal() const { return m_results.expensesTotal; }
@@ -87,10 +83,6 @@ public:
     QList<ORVFileExportSections::Section> fileExportSections() const override;
     void writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const override;
 
-signals:
-    // A run's sections and totals were published.
-    void resultsPublished();
-
 protected:
     void viewDidLoad() override;
 
@@ -112,7 +104,6 @@ protected:
     void setSortDescriptors(const SortDescriptors& descriptors);
 
 private:
-    void takeBegin(const orv::Date& startDate, const orv::Date& endDate, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency);
     void takeResults(const ORVCategoryTransactionReportResults& results);
     void sortRowsOfSections();
     void reloadTables();
@@ -121,7 +112,6 @@ private:
     void writeHeaderRow(bool expense, ORVFTabularDataWriter& writer) const;
     void writeSections(const SectionList& sections, ORVFTabularDataWriter& writer) const;
 
-    std::shared_ptr<ORVCAccountingCurrencyInfo> m_currency;
     ORVCategoryTransactionReportResults m_results;
     SortDescriptors m_sortDescriptors;
     std::shared_ptr<ORVCategoryTransactionReportTables> m_tables;

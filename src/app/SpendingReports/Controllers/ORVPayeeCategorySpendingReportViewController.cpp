@@ -25,8 +25,7 @@ const QString payeeCategoryPageSection = QStringLiteral("payeeData");
 
 } // namespace
 
-ORVPayeeCategorySpendingReportViewController::ORVPayeeCategorySpendingReportViewController(QObject* parent)
-    : ORVReportViewController(parent)
+ORVPayeeCategorySpendingReportViewController::ORVPayeeCategorySpendingReportViewController(QObject* parent) : ORVSpendingReportPage(parent)
 {
     namespace A = ORVSpendingReportsActions;
     addAction(A::toggleSortCategories, [this](const ORVMRepresentedObjectCommand& command) {
@@ -47,7 +46,7 @@ ORVPayeeCategorySpendingReportViewController::~ORVPayeeCategorySpendingReportVie
 
 void ORVPayeeCategorySpendingReportViewController::viewDidLoad()
 {
-    ORVReportViewController::viewDidLoad();
+    ORVSpendingReportPage::viewDidLoad();
     setReportTitle(payeeCategoryPageText("Categorized Payee Report"));
 }
 
@@ -81,11 +80,8 @@ void ORVPayeeCategorySpendingReportViewController::refreshDataForReportRootConfi
 void ORVPayeeCategorySpendingReportViewController::takeBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
                                                              const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
 {
-    takeReportPeriod(startDate, endDate, comparison);
-    m_currency = currency;
     m_formatter = ORVCategorySpendingReportPageReads::amountFormatter(currency);
-    ownerValuesDidChange(
-        {QStringLiteral("dateRangeString"), QStringLiteral("shortComparisonDateRangeString"), QStringLiteral("comparisonPeriodText")});
+    takeRunBegin(startDate, endDate, comparison, currency);
 }
 
 void ORVPayeeCategorySpendingReportViewController::takeResults(const ORVPayeeCategorySpendingResults& results)
@@ -118,12 +114,11 @@ const ORVCLayoutOwnerBindings<ORVPayeeCategorySpendingReportViewController>& ORV
     static const ORVCLayoutOwnerBindings<Page> bindings = [] {
         const auto optionalText = [](const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); };
         ORVCLayoutOwnerBindings<Page> made{
-            ORVReportViewController::ownerBindings(),
+            ORVSpendingReportPage::ownerBindings(),
             {
                 {QStringLiteral("allCategories"), [](const Page& page) { return orv::variantListFromObjects(page.m_categories); }},
                 {QStringLiteral("hasCategories"), [](const Page& page) { return !page.m_categories.isEmpty(); }},
                 {QStringLiteral("showTotals"), [](const Page& page) { return page.showTotals(); }},
-                {QStringLiteral("calculateComparisonAmounts"), [](const Page& page) { return page.m_calculateComparisonAmounts; }},
                 {QStringLiteral("totalAmountText"), [](const Page& page) { return page.textForTotal(page.m_results.totalAmount); }},
                 {QStringLiteral("comparisonTotalAmountText"),
                  [](const Page& page) { return page.textForTotal(page.m_results.comparisonTotalAmount); }},
@@ -171,14 +166,6 @@ void ORVPayeeCategorySpendingReportViewController::toggleSortCategories(const QS
                           QStringLiteral("categoriesSortedByComparisonAmount")});
 }
 
-void ORVPayeeCategorySpendingReportViewController::openReport(const ORVCAccountingReportDefinitionRef& definition)
-{
-    if (!definition)
-        return;
-    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
-        ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
-}
-
 void ORVPayeeCategorySpendingReportViewController::navigateToPayee(const PayeeRef& payee)
 {
     if (payee)
@@ -190,13 +177,6 @@ void ORVPayeeCategorySpendingReportViewController::navigateToDestinationAccountS
     if (!category || !startDate() || !endDate())
         return;
     openReport(ORVPayeeSpendingPageReads::reportForCategory(reportDefinition(), *category, *startDate(), *endDate(), calendar()));
-}
-
-// ---- Editor ----
-
-ORVReportEditorViewController* ORVPayeeCategorySpendingReportViewController::makeReportEditorViewController()
-{
-    return makeFactoryReportEditorViewController();
 }
 
 // ---- Export ----

@@ -14,11 +14,11 @@
 #include "SpendingReports/Presenters/ORVPayeeCategorySpendingRun.h"
 
 #include "Reports/Public/ORVReportRunCollector.h"
-#include "Reports/Public/ORVReportViewController.h"
+#include "SpendingReports/Controllers/ORVSpendingReportPage.h"
 
 #include "ImportExport/Public/ORVFileExportSections.h"
 
-class ORVPayeeCategorySpendingReportViewController : public ORVReportViewController, public ORVFileExportSections {
+class ORVPayeeCategorySpendingReportViewController : public ORVSpendingReportPage {
     Q_OBJECT
 public:
     using CategoryRef = ORVPayeeCategorySpendingSummary::Ref;
@@ -28,15 +28,10 @@ public:
     ~ORVPayeeCategorySpendingReportViewController() override;
 
     QString primtiveFileName() const override { return QStringLiteral("ORVPayeeCategorySpendingReport"); }
-    QString rootPrimtiveIdentifier() const override { return QStringLiteral("main"); }
-    QString rootPrimtiveIdentifierForPrint() const override { return QStringLiteral("main"); }
 
     void refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition) override;
-    ORVReportEditorViewController* makeReportEditorViewController() override;
 
     // ---- What the page shows (main thread) ----
-    bool calculateComparisonAmounts() const { return m_calculateComparisonAmounts; }
-    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency() const { return m_currency; }
     const QList<CategoryRef>& allCategories() const { return m_categories; }
     const ORVPayeeCategorySpendingResults& results() const { return m_results; }
     // More than one listed category.
@@ -61,9 +56,6 @@ public:
     QList<Section> fileExportSections() const override;
     void writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const override;
 
-signals:
-    void resultsPublished();
-
 protected:
     void viewDidLoad() override;
 
@@ -71,10 +63,7 @@ private:
     void takeBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
                    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency);
     void takeResults(const ORVPayeeCategorySpendingResults& results);
-    void openReport(const ORVCAccountingReportDefinitionRef& definition);
 
-    bool m_calculateComparisonAmounts = false;
-    std::shared_ptr<ORVCAccountingCurrencyInfo> m_currency;
     std::shared_ptr<ORVFNumberFormatter> m_formatter;
     ORVPayeeCategorySpendingResults m_results;
     QList<CategoryRef> m_categories;

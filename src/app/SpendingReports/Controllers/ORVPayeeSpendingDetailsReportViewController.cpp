@@ -26,7 +26,8 @@ const QString payeeDetailsTransactionSection = QStringLiteral("transactionData")
 } // namespace
 
 ORVPayeeSpendingDetailsReportViewController::ORVPayeeSpendingDetailsReportViewController(QObject* parent)
-    : ORVReportViewController(parent), m_tableSource(std::make_shared<ORVReportLineItemTableSource>(this, this, false))
+    : ORVSpendingReportPage(parent), m_tableSource(std::make_shared<ORVReportLineItemTableSource>(this, this, false)),
+      m_lineItemTables(m_tableSource)
 {
     addAction(ORVSpendingReportsActions::toggleSortPayees, [this](const ORVMRepresentedObjectCommand& command) {
         toggleSortPayees(ORVSpendingReportPageSupport::identifierOfCommand(command));
@@ -36,81 +37,48 @@ ORVPayeeSpendingDetailsReportViewController::ORVPayeeSpendingDetailsReportViewCo
 ORVPayeeSpendingDetailsReportViewController::~ORVPayeeSpendingDetailsReportViewController()
 {
     m_currentRun.retire();
-    if (m_lineItemPrimitive)
-        m_lineItemPrimitive->setDataSource(nullptr);
 }
 
 void ORVPayeeSpendingDetailsReportViewController::viewDidLoad()
 {
-    ORVReportViewController::viewDidLoad();
+    ORVSpendingReportPage::viewDidLoad();
     setReportTitle(payeeDetailsText("Payee Detail"));
     m_reportsOnSinglePayee = true;
 }
 
 // ---- The table ----
 
-void ORVPayeeSpendingDetailsReportViewController::adoptTable(ORVLineItemTablePrimitive* table, qint64 environment)
-{
-    if (!table)
-        return;
-    if (environment == 1) {
-        // The printed table shows the rows in the screen's order.
-        if (m_lineItemPrimitive)
-            table->setSortDescriptors(m_lineItemPrimitive->sortDescriptors());
-        table->setDataSource(m_tableSource);
-    } else if (!m_lineItemPrimitive) {
-        m_lineItemPrimitive = std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(table->shared_from_this());
-        if (m_lineItemPrimitive)
-            m_lineItemPrimitive->setDataSource(m_tableSource);
-    }
-}
-
 void ORVPayeeSpendingDetailsReportViewController::primitivesDidLoad(const std::optional<PrimitiveTable>& primitives)
 {
     // The table lies below the payee list: it gets its rows when the layout loads, so that its
     // height is known from the start.
-    if (primitives)
-        if (const auto table =
-                std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(orv::objectFromVariant(primitives->value(payeeDetailsTableID))))
-            adoptTable(table.get(), 0);
-    ORVReportViewController::primitivesDidLoad(primitives);
+    m_lineItemTables.adoptFromPrimitives(primitives, payeeDetailsTableID, 0);
+    ORVSpendingReportPage::primitivesDidLoad(primitives);
 }
 
 void ORVPayeeSpendingDetailsReportViewController::primitivesDidLoadForPrint(const std::optional<PrimitiveTable>& primitives)
 {
-    if (primitives)
-        if (const auto table =
-                std::dynamic_pointer_cast<ORVLineItemTablePrimitive>(orv::objectFromVariant(primitives->value(payeeDetailsTableID))))
-            adoptTable(table.get(), 1);
-    ORVReportViewController::primitivesDidLoadForPrint(primitives);
+    m_lineItemTables.adoptFromPrimitives(primitives, payeeDetailsTableID, 1);
+    ORVSpendingReportPage::primitivesDidLoadForPrint(primitives);
 }
 
 void ORVPayeeSpendingDetailsReportViewController::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
 {
-    adoptTable(dynamic_cast<ORVLineItemTablePrimitive*>(primitive), environment);
-    ORVReportViewController::configurePrimitive(primitive, environment);
+    m_lineItemTables.configure(primitive, environment);
+    ORVSpendingReportPage::configurePrimitive(primitive, environment);
 }
 
 void ORVPayeeSpendingDetailsReportViewController::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment)
 {
-    if (auto* table = dynamic_cast<ORVLineItemTablePrimitive*>(primitive)) {
-        if (environment == 1) {
-            if (table->dataSource() == m_tableSource.get())
-                table->setDataSource(nullptr);
-        } else if (m_lineItemPrimitive.get() == table) {
-            m_lineItemPrimitive->setDataSource(nullptr);
-            m_lineItemPrimitive.reset();
-        }
-    }
-    ORVReportViewController::deconfigurePrimitive(primitive, environment);
+    m_lineItemTables.deconfigure(primitive, environment);
+    ORVSpendingReportPage::deconfigurePrimitive(primitive, environment);
 }
 
 void ORVPayeeSpendingDetailsReportViewController::calculationEnvironmentWillBecomeInvalid()
 {
-    ORVReportViewController::calculationEnvironmentWillBecomeInvalid();
+    ORVSpendingReportPage::calculationEnvironmentWillBecomeInvalid();
     m_accountingContext.reset();
-    if (m_lineItemPrimitive)
-        m_lineItemPrimitive->reloadAllSections();
+    m_lineItemTables.reloadAllSections();
 }
 
 // ---- Refresh ----
@@ -129,26 +97,13 @@ void ORVPayeeSpendingDetailsReportViewController::refreshDataForReportRootConfig
     run->keepsEveryRow = true;
     run->takesLineItems = true;
     const QPointer<ORVPayeeSpendingDetailsReportViewController> page(this);
-    run->didBegin = [page](const orv::Date& start, const orv::Date& end, bool comparison,
-                           const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency) {
-        if (page)
-            page->takeBegin(start, end, comparison, currency);
-    };
+    run->didBegin = runBeginTaker();
     run->didFinish = [page, definition](const ORVPayeeSpendingResults& results) {
         if (page)
             page->takeResults(results, definition);
     };
     addCalculationOperation(started->operation, {});
     ownerValuesDidChange({QStringLiteral("calculateComparisonAmounts")});
-}
-
-void ORVPayeeSpendingDetailsReportViewController::takeBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
-                                                            const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
-{
-    takeReportPeriod(startDate, endDate, comparison);
-    m_currency = currency;
-    ownerValuesDidChange(
-        {QStringLiteral("dateRangeString"), QStringLiteral("shortComparisonDateRangeString"), QStringLiteral("comparisonPeriodText")});
 }
 
 void ORVPayeeSpendingDetailsReportViewController::takeResults(const ORVPayeeSpendingResults& results,
@@ -166,8 +121,7 @@ void ORVPayeeSpendingDetailsReportViewController::takeResults(const ORVPayeeSpen
         setReportTitle(title);
         ORVCategorySpendingDetailsPageReads::nameUnsavedReport(definition, title);
     }
-    if (m_lineItemPrimitive)
-        m_lineItemPrimitive->reloadAllSections();
+    m_lineItemTables.reloadAllSections();
     ownerValuesDidChange(ORVPayeeSpendingPayeeTable::rowKeys()
                          + QStringList{QStringLiteral("showTotalRow"), QStringLiteral("reportsOnSinglePayee"),
                                        QStringLiteral("hasTransactions"), QStringLiteral("calculateComparisonAmounts")});
@@ -181,9 +135,8 @@ const ORVCLayoutOwnerBindings<ORVPayeeSpendingDetailsReportViewController>& ORVP
     using Page = ORVPayeeSpendingDetailsReportViewController;
     static const ORVCLayoutOwnerBindings<Page> bindings = [] {
         ORVCLayoutOwnerBindings<Page> made{
-            ORVReportViewController::ownerBindings(),
+            ORVSpendingReportPage::ownerBindings(),
             {
-                {QStringLiteral("calculateComparisonAmounts"), [](const Page& page) { return page.m_calculateComparisonAmounts; }},
                 {QStringLiteral("showTotalRow"), [](const Page& page) { return page.m_showTotalRow; }},
                 {QStringLiteral("reportsOnSinglePayee"), [](const Page& page) { return page.m_reportsOnSinglePayee; }},
                 {QStringLiteral("hasTransactions"), [](const Page& page) { return !page.m_lineItemContainers.isEmpty(); }},
@@ -209,15 +162,9 @@ void ORVPayeeSpendingDetailsReportViewController::toggleSortPayees(const QString
 
 // ---- Editor ----
 
-ORVReportEditorViewController* ORVPayeeSpendingDetailsReportViewController::makeReportEditorViewController()
-{
-    return makeFactoryReportEditorViewController();
-}
-
 void ORVPayeeSpendingDetailsReportViewController::reportEditorViewControllerDidUpdate(ORVReportEditorViewController*)
 {
-    m_calculateComparisonAmounts = ORVPayeeSpendingPageReads::comparesWithAnotherPeriod(reportDefinition());
-    ownerValuesDidChange({QStringLiteral("calculateComparisonAmounts")});
+    takeComparesWithAnotherPeriod(ORVPayeeSpendingPageReads::comparesWithAnotherPeriod(reportDefinition()));
 }
 
 // ---- Export ----

@@ -13,16 +13,15 @@
 #include "SpendingReports/Controllers/ORVPayeeSpendingPayeeTable.h"
 #include "SpendingReports/Controllers/ORVReportLineItemTableSource.h"
 
+#include "Reports/Public/ORVReportLineItemTables.h"
 #include "Reports/Public/ORVReportRunCollector.h"
-#include "Reports/Public/ORVReportViewController.h"
+#include "SpendingReports/Controllers/ORVSpendingReportPage.h"
 
 #include "ImportExport/Public/ORVFileExportSections.h"
 
 class ORVLineItemTablePrimitive;
 
-class ORVPayeeSpendingDetailsReportViewController : public ORVReportViewController,
-                                                    public ORVFileExportSections,
-                                                    public ORVReportLineItemTableHost {
+class ORVPayeeSpendingDetailsReportViewController : public ORVSpendingReportPage, public ORVReportLineItemTableHost {
     Q_OBJECT
 public:
     using RowRef = ORVPayeeSpendingReportSummary::Ref;
@@ -31,8 +30,6 @@ public:
     ~ORVPayeeSpendingDetailsReportViewController() override;
 
     QString primtiveFileName() const override { return QStringLiteral("ORVPayeeSpendingDetailsReport"); }
-    QString rootPrimtiveIdentifier() const override { return QStringLiteral("main"); }
-    QString rootPrimtiveIdentifierForPrint() const override { return QStringLiteral("main"); }
     void primitivesDidLoad(const std::optional<PrimitiveTable>& primitives) override;
     void primitivesDidLoadForPrint(const std::optional<PrimitiveTable>& primitives) override;
     void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
@@ -40,12 +37,9 @@ public:
     void calculationEnvironmentWillBecomeInvalid() override;
 
     void refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition) override;
-    ORVReportEditorViewController* makeReportEditorViewController() override;
     void reportEditorViewControllerDidUpdate(ORVReportEditorViewController* editor) override;
 
     // ---- What the page shows (main thread) ----
-    bool calculateComparisonAmounts() const { return m_calculateComparisonAmounts; }
-    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency() const { return m_currency; }
     const ORVPayeeSpendingPayeeTable& payeeTable() const { return m_payees; }
     const QList<RowRef>& payeeDetails() const { return m_payees.rows(); }
     // More than one payee row.
@@ -59,7 +53,7 @@ public:
     const std::shared_ptr<ORVCAccountingContext>& accountingContext() const override { return m_accountingContext; }
     void presentLineItemTableError(const orv::Error& error) override { presentError(error); }
     const std::shared_ptr<ORVReportLineItemTableSource>& tableSource() const { return m_tableSource; }
-    const std::shared_ptr<ORVLineItemTablePrimitive>& lineItemPrimitive() const { return m_lineItemPrimitive; }
+    const std::shared_ptr<ORVLineItemTablePrimitive>& lineItemPrimitive() const { return m_lineItemTables.screenTable(); }
 
     QVariant ownerValueForKey(const QString& key) const override;
     static const ORVCLayoutOwnerBindings<ORVPayeeSpendingDetailsReportViewController>& ownerBindings();
@@ -69,28 +63,20 @@ public:
     QList<Section> fileExportSections() const override;
     void writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const override;
 
-signals:
-    void resultsPublished();
-
 protected:
     void viewDidLoad() override;
 
 private:
-    void takeBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
-                   const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency);
     // The run's results; an unsaved `definition` (the one the run computed) is named after them.
     void takeResults(const ORVPayeeSpendingResults& results, const ORVCAccountingReportDefinitionRef& definition);
-    void adoptTable(ORVLineItemTablePrimitive* table, qint64 environment);
     void writeTransactions(ORVFTabularDataWriter& writer) const;
 
-    bool m_calculateComparisonAmounts = false;
-    std::shared_ptr<ORVCAccountingCurrencyInfo> m_currency;
     ORVPayeeSpendingPayeeTable m_payees{ORVPayeeSpendingPayeeTable::TitleComparison::Plain};
     bool m_showTotalRow = false;
     bool m_reportsOnSinglePayee = true;
     QList<ORVReportLineItemAccountContainer> m_lineItemContainers;
     std::shared_ptr<ORVReportLineItemTableSource> m_tableSource;
-    std::shared_ptr<ORVLineItemTablePrimitive> m_lineItemPrimitive;
+    ORVReportLineItemTables m_lineItemTables;
     std::shared_ptr<ORVCAccountingContext> m_accountingContext;
     ORVReportCurrentRun<ORVPayeeSpendingRun> m_currentRun;
 };

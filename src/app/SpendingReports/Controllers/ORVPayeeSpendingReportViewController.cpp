@@ -23,7 +23,7 @@ const QString payeePageSection = QStringLiteral("payeeData");
 
 } // namespace
 
-ORVPayeeSpendingReportViewController::ORVPayeeSpendingReportViewController(QObject* parent) : ORVReportViewController(parent)
+ORVPayeeSpendingReportViewController::ORVPayeeSpendingReportViewController(QObject* parent) : ORVSpendingReportPage(parent)
 {
     namespace A = ORVSpendingReportsActions;
     addAction(A::toggleSortPayees, [this](const ORVMRepresentedObjectCommand& command) {
@@ -41,7 +41,7 @@ ORVPayeeSpendingReportViewController::~ORVPayeeSpendingReportViewController()
 
 void ORVPayeeSpendingReportViewController::viewDidLoad()
 {
-    ORVReportViewController::viewDidLoad();
+    ORVSpendingReportPage::viewDidLoad();
     setReportTitle(payeePageText("Payee Report"));
 }
 
@@ -58,27 +58,13 @@ void ORVPayeeSpendingReportViewController::refreshDataForReportRootConfiguration
     m_calculateComparisonAmounts = started->calculateComparisonAmounts;
     run->calculateComparisonAmounts = m_calculateComparisonAmounts;
     const QPointer<ORVPayeeSpendingReportViewController> page(this);
-    run->didBegin = [page](const orv::Date& start, const orv::Date& end, bool comparison,
-                           const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency) {
-        if (page)
-            page->takeBegin(start, end, comparison, currency);
-    };
+    run->didBegin = runBeginTaker();
     run->didFinish = [page](const ORVPayeeSpendingResults& results) {
         if (page)
             page->takeResults(results);
     };
     addCalculationOperation(started->operation, {});
     ownerValuesDidChange({QStringLiteral("calculateComparisonAmounts")});
-}
-
-void ORVPayeeSpendingReportViewController::takeBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
-                                                     const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
-{
-    takeReportPeriod(startDate, endDate, comparison);
-    m_currency = currency;
-    ownerValuesDidChange({QStringLiteral("comparisonStartDate"), QStringLiteral("comparisonEndDate"), QStringLiteral("dateRangeString"),
-                          QStringLiteral("shortComparisonDateRangeString"), QStringLiteral("comparisonPeriodText"),
-                          QStringLiteral("currency")});
 }
 
 void ORVPayeeSpendingReportViewController::takeResults(const ORVPayeeSpendingResults& results)
@@ -94,11 +80,7 @@ const ORVCLayoutOwnerBindings<ORVPayeeSpendingReportViewController>& ORVPayeeSpe
 {
     using Page = ORVPayeeSpendingReportViewController;
     static const ORVCLayoutOwnerBindings<Page> bindings = [] {
-        ORVCLayoutOwnerBindings<Page> made{
-            ORVReportViewController::ownerBindings(),
-            {
-                {QStringLiteral("calculateComparisonAmounts"), [](const Page& page) { return page.m_calculateComparisonAmounts; }},
-            }};
+        ORVCLayoutOwnerBindings<Page> made{ORVSpendingReportPage::ownerBindings(), {}};
         ORVPayeeSpendingPayeeTable::insertBindings(made, QStringLiteral("payees"));
         return made;
     }();
@@ -123,23 +105,14 @@ void ORVPayeeSpendingReportViewController::toggleSortPayees(const QString& key)
 void ORVPayeeSpendingReportViewController::navigateToPayeeItem(const RowRef& row)
 {
     const auto definition = row ? ORVPayeeSpendingPageReads::reportForPayee(reportDefinition(), *row) : nullptr;
-    if (!definition)
-        return;
-    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
-        ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
+    openReport(definition);
 }
 
 // ---- Editor ----
 
-ORVReportEditorViewController* ORVPayeeSpendingReportViewController::makeReportEditorViewController()
-{
-    return makeFactoryReportEditorViewController();
-}
-
 void ORVPayeeSpendingReportViewController::reportEditorViewControllerDidUpdate(ORVReportEditorViewController*)
 {
-    m_calculateComparisonAmounts = ORVPayeeSpendingPageReads::comparesWithAnotherPeriod(reportDefinition());
-    ownerValuesDidChange({QStringLiteral("calculateComparisonAmounts")});
+    takeComparesWithAnotherPeriod(ORVPayeeSpendingPageReads::comparesWithAnotherPeriod(reportDefinition()));
 }
 
 // ---- Export ----

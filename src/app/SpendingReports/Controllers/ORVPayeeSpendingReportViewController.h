@@ -10,11 +10,11 @@
 #include "SpendingReports/Controllers/ORVPayeeSpendingPayeeTable.h"
 
 #include "Reports/Public/ORVReportRunCollector.h"
-#include "Reports/Public/ORVReportViewController.h"
+#include "SpendingReports/Controllers/ORVSpendingReportPage.h"
 
 #include "ImportExport/Public/ORVFileExportSections.h"
 
-class ORVPayeeSpendingReportViewController : public ORVReportViewController, public ORVFileExportSections {
+class ORVPayeeSpendingReportViewController : public ORVSpendingReportPage {
     Q_OBJECT
 public:
     using RowRef = ORVPayeeSpendingReportSummary::Ref;
@@ -23,16 +23,11 @@ public:
     ~ORVPayeeSpendingReportViewController() override;
 
     QString primtiveFileName() const override { return QStringLiteral("ORVPayeeSpendingReport"); }
-    QString rootPrimtiveIdentifier() const override { return QStringLiteral("main"); }
-    QString rootPrimtiveIdentifierForPrint() const override { return QStringLiteral("main"); }
 
     void refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition) override;
-    ORVReportEditorViewController* makeReportEditorViewController() override;
     void reportEditorViewControllerDidUpdate(ORVReportEditorViewController* editor) override;
 
     // ---- What the page shows (main thread) ----
-    bool calculateComparisonAmounts() const { return m_calculateComparisonAmounts; }
-    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency() const { return m_currency; }
     const ORVPayeeSpendingPayeeTable& payeeTable() const { return m_payees; }
     const QList<RowRef>& payees() const { return m_payees.rows(); }
     // The current run, the consumer of this refresh's calculation (tests script it).
@@ -50,20 +45,12 @@ public:
     QList<Section> fileExportSections() const override;
     void writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const override;
 
-signals:
-    // A run's rows and totals were published.
-    void resultsPublished();
-
 protected:
     void viewDidLoad() override;
 
 private:
-    void takeBegin(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
-                   const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency);
     void takeResults(const ORVPayeeSpendingResults& results);
 
-    bool m_calculateComparisonAmounts = false;
-    std::shared_ptr<ORVCAccountingCurrencyInfo> m_currency;
     ORVPayeeSpendingPayeeTable m_payees{ORVPayeeSpendingPayeeTable::TitleComparison::IgnoringCase};
     ORVReportCurrentRun<ORVPayeeSpendingRun> m_currentRun;
 };

@@ -50,7 +50,7 @@ int tagSummaryCompare(const ORVTagSpendingReportTagSummary& left, const ORVTagSp
 
 } // namespace
 
-ORVTagSpendingReportViewController::ORVTagSpendingReportViewController(QObject* parent) : ORVReportViewController(parent)
+ORVTagSpendingReportViewController::ORVTagSpendingReportViewController(QObject* parent) : ORVSpendingReportPage(parent)
 {
     namespace A = ORVSpendingReportsActions;
     addAction(A::toggleSortTags, [this](const ORVMRepresentedObjectCommand& command) {
@@ -68,7 +68,7 @@ ORVTagSpendingReportViewController::~ORVTagSpendingReportViewController()
 
 void ORVTagSpendingReportViewController::viewDidLoad()
 {
-    ORVReportViewController::viewDidLoad();
+    ORVSpendingReportPage::viewDidLoad();
     setReportTitle(tagSummaryPageText("Tag Summary"));
     m_sort = {QStringLiteral("title"), true, false};
 }
@@ -82,11 +82,7 @@ void ORVTagSpendingReportViewController::refreshDataForReportRootConfiguration(c
     ownerValuesDidChange({QStringLiteral("calculateComparisonAmounts")});
     const auto run = m_currentRun.start();
     const QPointer<ORVTagSpendingReportViewController> page(this);
-    run->didBegin = [page](const std::optional<orv::Date>& start, const std::optional<orv::Date>& end, bool comparison,
-                           const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency) {
-        if (page)
-            page->takeBegin(start, end, comparison, currency);
-    };
+    run->didBegin = runBeginTaker();
     run->didFinish = [page](const ORVTagSpendingReportResults& results) {
         if (page)
             page->takeResults(results);
@@ -95,15 +91,6 @@ void ORVTagSpendingReportViewController::refreshDataForReportRootConfiguration(c
                                                                         std::weak_ptr<ORVTagSpendingReportOperationConsumer>(run));
     if (operation)
         addCalculationOperation(operation, [](ORVViewController*, const OperationPtr&, bool) {});
-}
-
-void ORVTagSpendingReportViewController::takeBegin(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate,
-                                                   bool comparison, const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency)
-{
-    takeReportPeriod(startDate, endDate, comparison);
-    m_currency = currency;
-    ownerValuesDidChange({QStringLiteral("dateRangeString"), QStringLiteral("shortDateRangeString"),
-                          QStringLiteral("shortComparisonDateRangeString"), QStringLiteral("currency")});
 }
 
 void ORVTagSpendingReportViewController::takeResults(const ORVTagSpendingReportResults& results)
@@ -143,15 +130,7 @@ void ORVTagSpendingReportViewController::showTagDetails(const RowRef& row)
     if (!row)
         return;
     const auto definition = ORVTagSpendingReportPageReads::reportForTags(reportDefinition(), row->tagIDs);
-    if (!definition)
-        return;
-    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(
-        ORVDisplayableItemRequests::chainFrom(this), ORVReportPresenterFactory::makeDisplayableItemForReportConfiguration(definition));
-}
-
-ORVReportEditorViewController* ORVTagSpendingReportViewController::makeReportEditorViewController()
-{
-    return makeFactoryReportEditorViewController();
+    openReport(definition);
 }
 
 // ---- Texts ----
@@ -166,11 +145,10 @@ const ORVCLayoutOwnerBindings<ORVTagSpendingReportViewController>& ORVTagSpendin
     using Page = ORVTagSpendingReportViewController;
     static const ORVCLayoutOwnerBindings<Page> bindings = [] {
         ORVCLayoutOwnerBindings<Page> made{
-            ORVReportViewController::ownerBindings(),
+            ORVSpendingReportPage::ownerBindings(),
             {
                 {QStringLiteral("tags"), [](const Page& page) { return orv::variantListFromObjects(page.m_results.tags); }},
                 {QStringLiteral("hasTags"), [](const Page& page) { return !page.m_results.tags.isEmpty(); }},
-                {QStringLiteral("calculateComparisonAmounts"), [](const Page& page) { return page.m_calculateComparisonAmounts; }},
                 {QStringLiteral("totalAmountText"), [](const Page& page) { return page.textForTotal(page.m_results.totalAmount); }},
                 {QStringLiteral("comparisonTotalAmountText"),
                  [](const Page& page) { return page.textForTotal(page.m_results.comparisonTotalAmount); }},

@@ -10,7 +10,7 @@
 #include "SpendingReports/Presenters/ORVTagSpendingReportRun.h"
 
 #include "Reports/Public/ORVReportRunCollector.h"
-#include "Reports/Public/ORVReportViewController.h"
+#include "SpendingReports/Controllers/ORVSpendingReportPage.h"
 
 #include "ImportExport/Public/ORVFileExportSections.h"
 
@@ -18,7 +18,7 @@
 
 class ORVCAccountingCurrencyInfo;
 
-class ORVTagSpendingReportViewController : public ORVReportViewController, public ORVFileExportSections {
+class ORVTagSpendingReportViewController : public ORVSpendingReportPage {
     Q_OBJECT
 public:
     using RowRef = ORVTagSpendingReportTagSummary::Ref;
@@ -36,14 +36,9 @@ public:
     ~ORVTagSpendingReportViewController() override;
 
     QString primtiveFileName() const override { return QStringLiteral("ORVTagSpendingReport"); }
-    QString rootPrimtiveIdentifier() const override { return QStringLiteral("main"); }
-    QString rootPrimtiveIdentifierForPrint() const override { return QStringLiteral("main"); }
     void refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition) override;
-    ORVReportEditorViewController* makeReportEditorViewController() override;
 
     // ---- What the page shows (main thread) ----
-    bool calculateComparisonAmounts() const { return m_calculateComparisonAmounts; }
-    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency() const { return m_currency; }
     const RowList& tags() const { return m_results.tags; }
     const ORVTagSpendingReportResults& results() const { return m_results; }
     const SortDescriptor& sortDescriptor() const { return m_sort; }
@@ -61,20 +56,13 @@ public:
     QList<Section> fileExportSections() const override;
     void writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const override;
 
-signals:
-    void resultsPublished();
-
 protected:
     void viewDidLoad() override;
 
 private:
-    void takeBegin(const std::optional<orv::Date>& startDate, const std::optional<orv::Date>& endDate, bool comparison,
-                   const std::shared_ptr<ORVCAccountingCurrencyInfo>& currency);
     void takeResults(const ORVTagSpendingReportResults& results);
     void sortRows();
 
-    bool m_calculateComparisonAmounts = false;
-    std::shared_ptr<ORVCAccountingCurrencyInfo> m_currency;
     ORVTagSpendingReportResults m_results;
     // Until a column is clicked: title ascending, compared plainly.
     SortDescriptor m_sort{QStringLiteral("title"), true, false};

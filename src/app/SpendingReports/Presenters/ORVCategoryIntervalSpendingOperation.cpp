@@ -11,17 +11,6 @@
 
 namespace {
 
-// Spending reports read the accounts of spending (expense-reporting defaults).
-constexpr qint64 categoryIntervalAccountsType = 0;
-
-std::shared_ptr<ORVCAccountingCurrency> categoryIntervalCurrency(ORVCAccountingContext& context, const QString& currencyID)
-{
-    if (const auto currency = currencyID.isEmpty() ? nullptr : context.currencyForId(currencyID))
-        return currency;
-    const auto active = context.orderedActiveCurrencies();
-    return active.isEmpty() ? nullptr : active.last();
-}
-
 QString categoryIntervalNodeID(const ORVCAccountingBudgetReportDestinationAccount& node)
 {
     return node.account() ? node.account()->uniqueId() : QString();
@@ -41,15 +30,10 @@ ORVCategoryIntervalSpendingOperation::ORVCategoryIntervalSpendingOperation(
     const TagConfiguration& tagConfiguration, const ORVCAccountingReportDatePeriodConfigurationProtocol* dateConfiguration,
     const ORVCAccountingReportDateRangeConfigurationRef& barDateConfiguration, QString currencyID,
     std::weak_ptr<ORVCategoryIntervalSpendingReportOperationConsumer> consumer)
-    : ORVCAccountingOperation(QStringLiteral("ORVCategoryIntervalSpendingOperation")),
-      m_sourceAccountConfiguration(orvcCopyReportConfiguration(sourceAccountConfiguration)),
-      m_destinationAccountConfiguration(orvcCopyReportConfiguration(destinationAccountConfiguration)),
-      m_tagConfiguration(orvcCopyReportConfiguration(tagConfiguration)),
-      m_reportDateRangeConfiguration(dateConfiguration ? orvcCopyReportConfiguration(dateConfiguration->reportDateRange()) : nullptr),
-      m_barDateRangeConfiguration(orvcCopyReportConfiguration(barDateConfiguration)),
-      m_datePeriodConfiguration(dateConfiguration ? orvcCopyReportConfiguration(dateConfiguration->datePeriodIndexConfiguration())
-                                                  : nullptr),
-      m_currencyID(std::move(currencyID)), m_consumer(std::move(consumer))
+    : ORVCategorySpendingCalculation(QStringLiteral("ORVCategoryIntervalSpendingOperation"), sourceAccountConfiguration,
+                                     destinationAccountConfiguration, tagConfiguration, dateConfiguration, barDateConfiguration,
+                                     std::move(currencyID)),
+      m_consumer(std::move(consumer))
 {
 }
 
@@ -63,19 +47,8 @@ QVariant ORVCategoryIntervalSpendingOperation::performOperationWithAccountingCon
     };
     if (!context || !m_reportDateRangeConfiguration)
         return finish();
-    const auto currency = categoryIntervalCurrency(*context, m_currencyID);
-    const ORVCAccountingReportAccountList sources = m_sourceAccountConfiguration
-        ? m_sourceAccountConfiguration->workingSourceAccountsForAccountingContext(*context, categoryIntervalAccountsType)
-        : ORVCAccountingReportAccountList();
-    ORVCAccountingReportAccountList destinations = m_destinationAccountConfiguration
-        ? m_destinationAccountConfiguration->workingDestinationAccountsForSourceAccounts(sources, categoryIntervalAccountsType, *context)
-        : ORVCAccountingReportAccountList();
-    const QList<ORVCAccountingTagRef> tags =
-        m_tagConfiguration ? m_tagConfiguration->workingTagsForAccountingContext(*context) : QList<ORVCAccountingTagRef>();
-    const bool includeUncategorizedIncome =
-        m_destinationAccountConfiguration && m_destinationAccountConfiguration->includeUncategorizedIncome();
-    const bool includeUncategorizedExpense =
-        m_destinationAccountConfiguration && m_destinationAccountConfiguration->includeUncategorizedExpense();
+    const auto currency = reportCurrency(*context);
+    const Selection selection = workingSelection(*context);
 
     const orv::Calendar calendar = context->contextCalendar();
     const qint64 periodIndex = m_datePeriodConfiguration ? m_datePeriodConfiguration->periodIndex() : 0;
@@ -91,10 +64,8 @@ QVariant ORVCategoryIntervalSpendingOperation::performOperationWithAccountingCon
     const QList<orv::Date> comparisonDates =
         m_reportDateRangeConfiguration->reportDatesForStartIndex(periodIndex + comparisonIndex, 1, calendar);
 
-    // An account is never both a source and a destination.
-    destinations.removeIf([&sources](const auto& account) { return sources.contains(account); });
-    ORVCAccountingBudgetReport engine(context, nullptr, sources, destinations, tags, includeUncategorizedIncome,
-                                      includeUncategorizedExpense);
+    ORVCAccountingBudgetReport engine(context, nullptr, selection.sources, selection.destinations, selection.tags,
+                                      selection.includeUncategorizedIncome, selection.includeUncategorizedExpense);
     const orv::Date loadStart = comparisonDates.isEmpty() ? start : std::min(comparisonDates.first(), start);
     engine.loadBudgetDataFromDate(loadStart, end, [this] { return isCancelled(); });
 

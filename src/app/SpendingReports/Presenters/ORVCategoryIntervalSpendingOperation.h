@@ -9,20 +9,15 @@
 // category: a cancelled run stops there and finishes with false.
 #include "SpendingReports/Presenters/ORVCategoryIntervalSpendingReportOperationConsumer.h"
 
-#include "Accounting/Core/Engine/ORVCAccountingOperation.h"
-#include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
-#include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
+#include "Reports/Public/ORVCategorySpendingCalculation.h"
 
 #include <QHash>
 
 class ORVCAccountingBudgetReportDestinationAccount;
 class ORVCAccountingCurrency;
 
-class ORVCategoryIntervalSpendingOperation : public ORVCAccountingOperation {
+class ORVCategoryIntervalSpendingOperation : public ORVCategorySpendingCalculation {
 public:
-    using AccountConfiguration = std::shared_ptr<ORVCAccountingReportAccountConfiguration>;
-    using TagConfiguration = std::shared_ptr<ORVCAccountingReportTagConfiguration>;
-
     // Copies every configuration; takes the report date range and the period index configuration
     // of the date configuration. The consumer is held weakly.
     ORVCategoryIntervalSpendingOperation(const AccountConfiguration& sourceAccountConfiguration,
@@ -32,9 +27,6 @@ public:
                                          const ORVCAccountingReportDateRangeConfigurationRef& barDateConfiguration, QString currencyID,
                                          std::weak_ptr<ORVCategoryIntervalSpendingReportOperationConsumer> consumer);
 
-    const ORVCAccountingReportDateRangeConfigurationRef& reportDateRangeConfiguration() const { return m_reportDateRangeConfiguration; }
-    const ORVCAccountingReportDateRangeConfigurationRef& barDateRangeConfiguration() const { return m_barDateRangeConfiguration; }
-    const QString& currencyID() const { return m_currencyID; }
     // The report period of the current run (set once its data is loaded).
     const std::optional<orv::Date>& startDate() const { return m_startDate; }
     const std::optional<orv::Date>& endDate() const { return m_endDate; }
@@ -59,13 +51,6 @@ private:
     static std::optional<ORVReportAmount> nodeAmount(const ORVCAccountingBudgetReportDestinationAccount& node, const orv::Date& start,
                                                      const orv::Date& end, const Currency& currency);
 
-    AccountConfiguration m_sourceAccountConfiguration;
-    AccountConfiguration m_destinationAccountConfiguration;
-    TagConfiguration m_tagConfiguration;
-    ORVCAccountingReportDateRangeConfigurationRef m_reportDateRangeConfiguration;
-    ORVCAccountingReportDateRangeConfigurationRef m_barDateRangeConfiguration;
-    ORVCAccountingReportDatePeriodIndexConfigurationRef m_datePeriodConfiguration;
-    QString m_currencyID;
     std::weak_ptr<ORVCategoryIntervalSpendingReportOperationConsumer> m_consumer;
     std::optional<orv::Date> m_startDate;
     std::optional<orv::Date> m_endDate;

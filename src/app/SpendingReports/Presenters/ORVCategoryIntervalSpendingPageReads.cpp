@@ -1,5 +1,7 @@
 #include "SpendingReports/Presenters/ORVCategoryIntervalSpendingPageReads.h"
 
+#include "Reports/Public/ORVReportCurrencyConversion.h"
+
 #include "SpendingReports/Presenters/ORVCategoryIntervalSpendingOperation.h"
 #include "SpendingReports/Presenters/ORVSpendingReportDrillDownDates.h"
 
@@ -33,12 +35,7 @@ std::shared_ptr<orv::Operation> makeRun(const ORVCAccountingReportDefinitionRef&
     const auto configuration = categoryIntervalConfiguration(definition);
     if (!configuration || !context)
         return nullptr;
-    QString currencyID = configuration->currencyID();
-    if (currencyID.isEmpty())
-        context->performBlockAndWait([&] {
-            if (const auto display = ORVAccountingContextUIState::displayCurrency(*context))
-                currencyID = display->uniqueId();
-        });
+    const QString currencyID = ORVReportCurrencyConversion::reportCurrencyID(configuration->currencyID(), context);
     return std::make_shared<ORVCategoryIntervalSpendingOperation>(configuration->sourceAccounts(), configuration->destinationAccounts(),
                                                                   configuration->tagConfiguration(), configuration.get(),
                                                                   configuration->barDateRange(), currencyID, std::move(consumer));

@@ -4,6 +4,7 @@
 #include "SpendingReports/Presenters/ORVSpendingReportDrillDownDates.h"
 
 #include "Reports/Public/ORVCategorySpendingReportOperation.h"
+#include "Reports/Public/ORVReportCurrencyConversion.h"
 #include "Settings/Public/ORVCAccountingAccountBase_Display.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVCalculationEnvironment.h"
@@ -46,13 +47,7 @@ bool detailsSameRange(const ORVCAccountingReportDateRangeConfigurationRef& left,
 
 QString detailsCurrencyID(const SpendingConfiguration& configuration, const std::shared_ptr<ORVCAccountingContext>& context)
 {
-    QString currencyID = configuration.currencyID();
-    if (currencyID.isEmpty() && context)
-        context->performBlockAndWait([&] {
-            if (const auto display = ORVAccountingContextUIState::displayCurrency(*context))
-                currencyID = display->uniqueId();
-        });
-    return currencyID;
+    return ORVReportCurrencyConversion::reportCurrencyID(configuration.currencyID(), context);
 }
 
 // The title of the chosen accounts, none of them uncategorised.

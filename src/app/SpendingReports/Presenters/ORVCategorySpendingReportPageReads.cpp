@@ -3,6 +3,8 @@
 #include "SpendingReports/Presenters/ORVSpendingReportDrillDownDates.h"
 
 #include "Reports/Public/ORVCategorySpendingReportOperation.h"
+#include "Reports/Public/ORVReportCurrencyConversion.h"
+#include "Reports/Public/ORVReportDrillDowns.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -53,12 +55,7 @@ std::optional<Run> makeRun(const ORVCAccountingReportDefinitionRef& definition, 
     const auto configuration = categorySpendingConfiguration(definition);
     if (!configuration)
         return std::nullopt;
-    QString currencyID = configuration->currencyID();
-    if (currencyID.isEmpty() && context)
-        context->performBlockAndWait([&] {
-            if (const auto display = ORVAccountingContextUIState::displayCurrency(*context))
-                currencyID = display->uniqueId();
-        });
+    const QString currencyID = ORVReportCurrencyConversion::reportCurrencyID(configuration->currencyID(), context);
     auto operation = std::make_shared<ORVCategorySpendingReportOperation>(
         configuration->sourceAccounts(), configuration->destinationAccounts(), configuration->tagConfiguration(), configuration.get(),
         configuration->barDateRange(), currencyID, std::move(consumer));
@@ -133,15 +130,7 @@ ORVCAccountingReportDefinitionRef reportForTags(const ORVCAccountingReportDefini
     const auto configuration = categorySpendingConfiguration(shown);
     if (!configuration)
         return nullptr;
-    auto tags = std::make_shared<ORVCAccountingReportTagSpendingConfiguration>();
-    tags->setSourceAccounts(configuration->sourceAccounts());
-    tags->setDestinationAccounts(configuration->destinationAccounts());
-    tags->setReportDateRange(configuration->reportDateRange());
-    tags->setDatePeriodIndexConfiguration(configuration->datePeriodIndexConfiguration());
-    auto selection = std::make_shared<ORVCAccountingReportTagConfiguration>();
-    selection->setIncludedTagIDs(tagIDs);
-    tags->setTagConfiguration(selection);
-    return ORVCAccountingReportTagSpendingConfiguration::tagSpendingDetailsReportForConfiguration(tags);
+    return ORVReportDrillDowns::tagDetailsReport(*configuration, tagIDs);
 }
 
 } // namespace ORVCategorySpendingReportPageReads

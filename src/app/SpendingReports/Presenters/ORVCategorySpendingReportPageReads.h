@@ -3,6 +3,8 @@
 // (over the definition's sources, categories, tags, period and bars, in the report currency, with
 // tag totals), the document's fiscal boundary for the bars, and the narrower reports its rows,
 // bars, slices and tag rows open. Main thread.
+#include "SpendingReports/Presenters/ORVSpendingReportCalculation.h"
+
 #include <QSet>
 #include <QString>
 
@@ -24,12 +26,7 @@ class Operation;
 
 namespace ORVCategorySpendingReportPageReads {
 
-// One refresh's calculation: the operation to queue and whether the report compares with another
-// period.
-struct Run {
-    std::shared_ptr<orv::Operation> operation;
-    bool calculateComparisonAmounts = false;
-};
+using Run = ORVSpendingReportCalculation;
 // The calculation of an Income & Expense definition, reporting to `consumer`; none without such a
 // definition.
 std::optional<Run> makeRun(const ORVCAccountingReportDefinitionRef& definition, const std::shared_ptr<ORVCAccountingContext>& context,

@@ -55,8 +55,9 @@ ORVCategorySpendingReportSide ORVCategorySpendingReportRun::formSide(const ORVCa
     return formed;
 }
 
-void ORVCategorySpendingReportRun::categorySpendingReportOperationDidBegin(ORVCategorySpendingReportOperation*, const orv::Date& startDate,
-                                                                           const orv::Date& endDate, bool comparison,
+void ORVCategorySpendingReportRun::categorySpendingReportOperationDidBegin(ORVCategorySpendingReportOperation* operation,
+                                                                           const orv::Date& startDate, const orv::Date& endDate,
+                                                                           bool comparison,
                                                                            const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo)
 {
     // The first start of the calculation begins the run's collection and its timeline.
@@ -65,10 +66,7 @@ void ORVCategorySpendingReportRun::categorySpendingReportOperationDidBegin(ORVCa
         if (bars.begin)
             bars.begin(startDate, endDate);
     }
-    publish([this, startDate, endDate, comparison, currencyInfo] {
-        if (didBegin)
-            didBegin(startDate, endDate, comparison, currencyInfo);
-    });
+    ORVCategorySpendingTreeRun::categorySpendingReportOperationDidBegin(operation, startDate, endDate, comparison, currencyInfo);
 }
 
 void ORVCategorySpendingReportRun::categorySpendingReportOperationProcessIncomeExpense(ORVCategorySpendingReportOperation*,
@@ -79,30 +77,6 @@ void ORVCategorySpendingReportRun::categorySpendingReportOperationProcessIncomeE
 {
     if (bars.bar)
         bars.bar(income.amount, expense.amount, fromDate, toDate, comparison);
-}
-
-void ORVCategorySpendingReportRun::categorySpendingReportOperationProcessDestinationAccount(
-    ORVCategorySpendingReportOperation*, const QString& accountID, const QString& name, const ORVReportAmount& amount,
-    const ORVReportAmount& childrenTotal, bool expense, const QString& parentAccountID, bool comparison)
-{
-    collect([&](ORVCategorySpendingReportTree& tree) {
-        tree.addDestinationAccount(accountID, name, amount, childrenTotal, expense, parentAccountID, comparison);
-    });
-}
-
-void ORVCategorySpendingReportRun::categorySpendingReportOperationProcessTag(ORVCategorySpendingReportOperation*, const QString& tagName,
-                                                                             const std::optional<orv::Decimal>& amount,
-                                                                             const QSet<QString>& tagIDs, const QSet<QString>& lineItemIDs,
-                                                                             const QString& destinationAccountID, bool expense,
-                                                                             bool comparison)
-{
-    // The tag rows are of the report period only.
-    if (comparison)
-        return;
-    collect([&](ORVCategorySpendingReportTree& tree) {
-        const bool reported = tree.addTag(tagName, amount, tagIDs, lineItemIDs, destinationAccountID, expense);
-        ORVFSoftAssert(reported, "We should always have an account summary at this point");
-    });
 }
 
 void ORVCategorySpendingReportRun::categorySpendingReportOperationDidFinishProcessing(ORVCategorySpendingReportOperation*, bool finished)

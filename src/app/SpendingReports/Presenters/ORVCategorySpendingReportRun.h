@@ -11,6 +11,7 @@
 #include "Reports/Public/ORVCategorySpendingReportConsumer.h"
 #include "Reports/Public/ORVCategorySpendingReportRows.h"
 #include "Reports/Public/ORVCategorySpendingReportTree.h"
+#include "Reports/Public/ORVCategorySpendingTreeRun.h"
 #include "Reports/Public/ORVReportRunCollector.h"
 
 #include <QList>
@@ -47,18 +48,14 @@ struct ORVCategorySpendingReportResults {
     ORVCategorySpendingReportSide expense;
 };
 
-class ORVCategorySpendingReportRun : public ORVReportRunCollector<ORVCategorySpendingReportTree>,
-                                     public ORVCategorySpendingReportOperationConsumer {
+class ORVCategorySpendingReportRun : public ORVCategorySpendingTreeRun {
 public:
     using RowRef = ORVCategorySpendingReportDestinationAccountSummary::Ref;
-    using BeginSink = std::function<void(const orv::Date& startDate, const orv::Date& endDate, bool comparison,
-                                         const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo)>;
     using FinishSink = std::function<void(const ORVCategorySpendingReportResults& results)>;
 
     // Set on the main thread before the calculation starts; the sinks are called there only.
     bool calculateComparisonAmounts = false;
     ORVCategorySpendingReportBarFeed bars;
-    BeginSink didBegin;
     FinishSink didFinish;
 
     // The rows that stay shown: a row with a kept child, a non-zero or unavailable own amount, or
@@ -73,14 +70,6 @@ public:
     void categorySpendingReportOperationProcessIncomeExpense(ORVCategorySpendingReportOperation* operation, const ORVReportAmount& income,
                                                              const ORVReportAmount& expense, const orv::Date& fromDate,
                                                              const orv::Date& toDate, bool comparison) override;
-    void categorySpendingReportOperationProcessDestinationAccount(ORVCategorySpendingReportOperation* operation, const QString& accountID,
-                                                                  const QString& name, const ORVReportAmount& amount,
-                                                                  const ORVReportAmount& childrenTotal, bool expense,
-                                                                  const QString& parentAccountID, bool comparison) override;
-    void categorySpendingReportOperationProcessTag(ORVCategorySpendingReportOperation* operation, const QString& tagName,
-                                                   const std::optional<orv::Decimal>& amount, const QSet<QString>& tagIDs,
-                                                   const QSet<QString>& lineItemIDs, const QString& destinationAccountID, bool expense,
-                                                   bool comparison) override;
     void categorySpendingReportOperationDidFinishProcessing(ORVCategorySpendingReportOperation* operation, bool finished) override;
 
 private:

@@ -11,16 +11,6 @@ int rowOrderCompareAmounts(const std::optional<orv::Decimal>& left, const std::o
     return left->compare(*right);
 }
 
-int rowOrderCompareRows(const ORVCategorySpendingReportDestinationAccountSummary& left,
-                        const ORVCategorySpendingReportDestinationAccountSummary& right, const QString& key)
-{
-    if (key == QLatin1String("name"))
-        return QString::localeAwareCompare(left.name, right.name);
-    if (key == QLatin1String("comparisonTotalAmount"))
-        return rowOrderCompareAmounts(left.comparisonTotalAmount(), right.comparisonTotalAmount());
-    return rowOrderCompareAmounts(left.totalAmount(), right.totalAmount());
-}
-
 int rowOrderCompareCounts(quint64 left, quint64 right)
 {
     return left < right ? -1 : (left > right ? 1 : 0);
@@ -46,21 +36,7 @@ namespace ORVCategorySpendingRowOrder {
 
 QList<RowRef> sortAndExpandAccounts(const QList<RowRef>& rows, const ORVSpendingSortDescriptor& sort, quint64 depth)
 {
-    QList<RowRef> sorted = rows;
-    std::stable_sort(sorted.begin(), sorted.end(), [&sort](const RowRef& left, const RowRef& right) {
-        const int order = rowOrderCompareRows(*left, *right, sort.key);
-        return sort.ascending ? order < 0 : order > 0;
-    });
-    QList<RowRef> flattened;
-    for (const auto& row : sorted) {
-        row->level = depth;
-        for (const auto& tag : row->tagSummaries().value_or(QList<ORVCategorySpendingReportTagSummary::Ref>()))
-            tag->level = depth + 1;
-        flattened.append(row);
-        if (row->showChildren)
-            flattened += sortAndExpandAccounts(row->children, sort, depth + 1);
-    }
-    return flattened;
+    return orvCategorySpendingReportVisibleRows(rows, sort.key, sort.ascending, depth);
 }
 
 QList<ORVCategorySpendingDetailsPayeeItem::Ref> sortedPayees(const QList<ORVCategorySpendingDetailsPayeeItem::Ref>& payees,

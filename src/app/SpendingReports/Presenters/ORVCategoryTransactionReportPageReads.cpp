@@ -1,5 +1,7 @@
 #include "SpendingReports/Presenters/ORVCategoryTransactionReportPageReads.h"
 
+#include "Reports/Public/ORVReportCurrencyConversion.h"
+
 #include "SpendingReports/Presenters/ORVCategoryTransactionReportOperation.h"
 
 #include "Shell/Public/ORVAccountingContextUIState.h"
@@ -66,13 +68,7 @@ std::shared_ptr<ORVFNumberFormatter> amountFormatter(const std::shared_ptr<ORVCA
 
 QString reportCurrencyID(const Configuration& configuration, const std::shared_ptr<ORVCAccountingContext>& context)
 {
-    QString currencyID = configuration ? configuration->currencyID() : QString();
-    if (currencyID.isEmpty() && context)
-        context->performBlockAndWait([&] {
-            if (const auto display = ORVAccountingContextUIState::displayCurrency(*context))
-                currencyID = display->uniqueId();
-        });
-    return currencyID;
+    return ORVReportCurrencyConversion::reportCurrencyID(configuration ? configuration->currencyID() : QString(), context);
 }
 
 std::shared_ptr<orv::Operation> makeOperation(const Configuration& configuration, const std::shared_ptr<ORVCAccountingContext>& context,
@@ -117,22 +113,27 @@ QString subtitle(const Configuration& configuration, const std::shared_ptr<ORVCA
     return tagText.isEmpty() ? text : QStringLiteral("%1, %2").arg(text, tagText);
 }
 
+std::shared_ptr<ORVCAccountingReportAccountConfiguration>
+destinationsOfSection(const std::shared_ptr<ORVCAccountingReportAccountConfiguration>& shown,
+                      const ORVCategoryTransactionReportDestinationAccountSummary& section)
+{
+    auto destinations = shown ? shown->copy() : std::make_shared<ORVCAccountingReportAccountConfiguration>();
+    const bool uncategorized = section.isUncategorized();
+    destinations->setIncludedAccountIDs(uncategorized ? QSet<QString>() : QSet<QString>{section.accountID});
+    destinations->setExculdedAccountIDs(std::nullopt);
+    destinations->setAccountPredicateConfiguration(nullptr);
+    destinations->setIncludeUncategorizedExpense(uncategorized && section.expense);
+    destinations->setIncludeUncategorizedIncome(uncategorized && !section.expense);
+    return destinations;
+}
+
 ORVCAccountingReportDefinitionRef reportForSection(const Configuration& shown,
                                                    const ORVCategoryTransactionReportDestinationAccountSummary& section)
 {
     if (!shown)
         return nullptr;
     auto narrower = orvcCopyReportConfiguration(shown);
-    auto destinations = narrower->destinationAccounts() ? narrower->destinationAccounts()->copy()
-                                                        : std::make_shared<ORVCAccountingReportAccountConfiguration>();
-    const bool uncategorized = section.isUncategorized();
-    // An uncategorised section opens its side's uncategorised line items: an empty set (not none).
-    destinations->setIncludedAccountIDs(uncategorized ? QSet<QString>() : QSet<QString>{section.accountID});
-    destinations->setExculdedAccountIDs(std::nullopt);
-    destinations->setAccountPredicateConfiguration(nullptr);
-    destinations->setIncludeUncategorizedExpense(uncategorized && section.expense);
-    destinations->setIncludeUncategorizedIncome(uncategorized && !section.expense);
-    narrower->setDestinationAccounts(destinations);
+    narrower->setDestinationAccounts(destinationsOfSection(narrower->destinationAccounts(), section));
     return ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForCashFlowDetailsConfiguration(narrower);
 }
 

@@ -17,6 +17,7 @@ class ORVCAccountingContext;
 class ORVCAccountingCurrencyInfo;
 class ORVFNumberFormatter;
 class ORVCAccountingReportDefinition;
+class ORVCAccountingReportAccountConfiguration;
 class ORVCAccountingReportCategorySpendingConfiguration;
 class ORVCategoryTransactionReportOperationConsumer;
 using ORVCAccountingReportDefinitionRef = std::shared_ptr<ORVCAccountingReportDefinition>;
@@ -50,6 +51,11 @@ std::shared_ptr<orv::Operation> makeOperation(const Configuration& configuration
 // ", 2 tags" after it when the report limits its tags.
 QString subtitle(const Configuration& configuration, const std::shared_ptr<ORVCAccountingContext>& context);
 
+// The shown categories narrowed to a section's category; an uncategorised section's are its side's
+// uncategorised line items (an empty set of categories, not none).
+std::shared_ptr<ORVCAccountingReportAccountConfiguration>
+destinationsOfSection(const std::shared_ptr<ORVCAccountingReportAccountConfiguration>& shown,
+                      const ORVCategoryTransactionReportDestinationAccountSummary& section);
 // The category details report of a section over the shown report's sources, dates, tags and
 // currency: the section's category alone, or for an uncategorised section that side's
 // uncategorised line items. Null without a configuration or section.

@@ -2,6 +2,7 @@
 
 #include "SpendingReports/Presenters/ORVPayeeSpendingSummaryOperation.h"
 
+#include "Reports/Public/ORVCategorySpendingCalculation.h"
 #include "Reports/Public/ORVReportCurrencyConversion.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -16,18 +17,8 @@
 
 namespace {
 
-// Spending reports read the accounts of spending (expense-reporting defaults).
-constexpr qint64 payeeCategoryAccountsType = 0;
 // Titles matched normalised, as the payee spending calculation matches them.
 constexpr qint64 payeeCategoryMatchType = 1;
-
-std::shared_ptr<ORVCAccountingCurrency> payeeCategoryCurrency(ORVCAccountingContext& context, const QString& currencyID)
-{
-    if (auto currency = currencyID.isEmpty() ? nullptr : context.currencyForId(currencyID))
-        return currency;
-    const auto active = context.orderedActiveCurrencies();
-    return active.isEmpty() ? nullptr : active.last();
-}
 
 std::optional<std::pair<orv::Date, orv::Date>> payeeCategoryPeriod(const ORVCAccountingReportDateRangeConfigurationRef& range, qint64 index,
                                                                    const orv::Calendar& calendar)
@@ -76,20 +67,9 @@ ORVPayeeCategorySpendingSummaryOperation::performOperationWithAccountingContext(
 {
     if (!context || !m_configuration)
         return QVariant(!isCancelled());
-    const auto currency = payeeCategoryCurrency(*context, m_currencyID);
-    const auto sourceConfiguration = m_configuration->sourceAccounts();
-    const auto destinationConfiguration = m_configuration->destinationAccounts();
-    const ORVCAccountingReportAccountList sources = sourceConfiguration
-        ? sourceConfiguration->workingSourceAccountsForAccountingContext(*context, payeeCategoryAccountsType)
-        : ORVCAccountingReportAccountList();
-    ORVCAccountingReportAccountList destinations = destinationConfiguration
-        ? destinationConfiguration->workingDestinationAccountsForSourceAccounts(sources, payeeCategoryAccountsType, *context)
-        : ORVCAccountingReportAccountList();
-    // A transfer between two reported accounts is not spending.
-    destinations.removeIf([&sources](const auto& account) { return sources.contains(account); });
-    const auto tagConfiguration = m_configuration->tagConfiguration();
-    const QList<ORVCAccountingTagRef> tags =
-        tagConfiguration ? tagConfiguration->workingTagsForAccountingContext(*context) : QList<ORVCAccountingTagRef>();
+    const auto currency = ORVCategorySpendingCalculation::reportCurrency(*context, m_currencyID);
+    const ORVCategorySpendingCalculation::Selection selection = ORVCategorySpendingCalculation::workingSelection(
+        *context, m_configuration->sourceAccounts(), m_configuration->destinationAccounts(), m_configuration->tagConfiguration());
 
     const orv::Calendar calendar = context->contextCalendar();
     const auto report = payeeCategoryPeriod(m_configuration->reportDateRange(), m_periodIndex, calendar);
@@ -100,9 +80,8 @@ ORVPayeeCategorySpendingSummaryOperation::performOperationWithAccountingContext(
     }
     const auto comparison = payeeCategoryPeriod(m_configuration->reportDateRange(), m_periodIndex + m_comparisonPeriodIndex, calendar);
 
-    ORVCAccountingBudgetReport engine(context, nullptr, sources, destinations, tags,
-                                      destinationConfiguration && destinationConfiguration->includeUncategorizedIncome(),
-                                      destinationConfiguration && destinationConfiguration->includeUncategorizedExpense());
+    ORVCAccountingBudgetReport engine(context, nullptr, selection.sources, selection.destinations, selection.tags,
+                                      selection.includeUncategorizedIncome, selection.includeUncategorizedExpense);
     // One load over both periods whenever the comparison comes first (the usual case).
     const orv::Date loadStart = comparison ? std::min(comparison->first, report->first) : report->first;
     const orv::Date loadEnd = comparison ? std::max(comparison->second, report->second) : report->second;

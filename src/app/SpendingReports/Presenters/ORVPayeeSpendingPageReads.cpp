@@ -8,6 +8,7 @@
 #include "SpendingReports/Presenters/ORVCategorySpendingDetailsPageReads.h"
 
 #include "Reports/Public/ORVReportCalendar.h"
+#include "Reports/Public/ORVReportCurrencyConversion.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "TransactionEntry/Public/ORVLineItemTabularRows.h"
 
@@ -32,13 +33,7 @@ std::shared_ptr<PayeeConfiguration> payeeReadsConfiguration(const ORVCAccounting
 // The report's currency, else the document's display currency.
 QString payeeReadsCurrencyID(const PayeeConfiguration& configuration, const std::shared_ptr<ORVCAccountingContext>& context)
 {
-    QString currencyID = configuration.currencyID();
-    if (currencyID.isEmpty() && context)
-        context->performBlockAndWait([&] {
-            if (const auto display = ORVAccountingContextUIState::displayCurrency(*context))
-                currencyID = display->uniqueId();
-        });
-    return currencyID;
+    return ORVReportCurrencyConversion::reportCurrencyID(configuration.currencyID(), context);
 }
 
 bool payeeReadsCompares(const PayeeConfiguration& configuration)

@@ -6,6 +6,7 @@
 // categories, tags, dates and currency, and a category's details report with the shown report's
 // sources, tags, dates and currency and bars fitted to the shown period. Main thread.
 #include "SpendingReports/Presenters/ORVReportLineItemAccountContainer.h"
+#include "SpendingReports/Presenters/ORVSpendingReportCalculation.h"
 
 #include <QString>
 
@@ -28,11 +29,7 @@ class Operation;
 
 namespace ORVPayeeSpendingPageReads {
 
-// One refresh's calculation and whether the report compares with another period.
-struct Run {
-    std::shared_ptr<orv::Operation> operation;
-    bool calculateComparisonAmounts = false;
-};
+using Run = ORVSpendingReportCalculation;
 // The payee spending calculation of a payee definition, reporting to `consumer`; none without one.
 std::optional<Run> makePayeeRun(const ORVCAccountingReportDefinitionRef& definition, const std::shared_ptr<ORVCAccountingContext>& context,
                                 std::weak_ptr<ORVPayeeSpendingSummaryOperationConsumer> consumer);

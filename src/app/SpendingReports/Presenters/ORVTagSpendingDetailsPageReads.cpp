@@ -91,15 +91,8 @@ ORVCAccountingReportDefinitionRef reportForSection(const ORVCAccountingReportDef
     if (!configuration)
         return nullptr;
     auto details = tagDetailsCalculationConfiguration(*configuration);
-    auto destinations = configuration->destinationAccounts() ? configuration->destinationAccounts()->copy()
-                                                             : std::make_shared<ORVCAccountingReportAccountConfiguration>();
-    const bool uncategorized = section.isUncategorized();
-    destinations->setIncludedAccountIDs(uncategorized ? QSet<QString>() : QSet<QString>{section.accountID});
-    destinations->setExculdedAccountIDs(std::nullopt);
-    destinations->setAccountPredicateConfiguration(nullptr);
-    destinations->setIncludeUncategorizedExpense(uncategorized && section.expense);
-    destinations->setIncludeUncategorizedIncome(uncategorized && !section.expense);
-    details->setDestinationAccounts(destinations);
+    details->setDestinationAccounts(
+        ORVCategoryTransactionReportPageReads::destinationsOfSection(configuration->destinationAccounts(), section));
     const orv::CalendarUnit unit =
         startDate && endDate ? bestDisplayUnitBetweenStartDate(calendar, *startDate, *endDate) : orv::CalendarUnitMonth;
     auto bars = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();

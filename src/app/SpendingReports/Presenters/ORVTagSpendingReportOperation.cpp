@@ -1,5 +1,6 @@
 #include "SpendingReports/Presenters/ORVTagSpendingReportOperation.h"
 
+#include "Reports/Public/ORVCategorySpendingCalculation.h"
 #include "Reports/Public/ORVReportCurrencyConversion.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -12,16 +13,6 @@
 #include "Accounting/Reports/Selections/ORVCAccountingReportSelections.h"
 
 namespace {
-
-constexpr qint64 tagSpendingAccountsType = 0;
-
-std::shared_ptr<ORVCAccountingCurrency> tagSpendingCurrency(ORVCAccountingContext& context, const QString& currencyID)
-{
-    if (auto currency = currencyID.isEmpty() ? nullptr : context.currencyForId(currencyID))
-        return currency;
-    const auto active = context.orderedActiveCurrencies();
-    return active.isEmpty() ? nullptr : active.last();
-}
 
 struct TagSpendingPeriod {
     std::optional<orv::Date> start;
@@ -76,19 +67,9 @@ QVariant ORVTagSpendingReportOperation::performOperationWithAccountingContext(co
     };
     if (!context || !m_configuration)
         return finish();
-    const auto currency = tagSpendingCurrency(*context, m_currencyID);
-    const auto sourceConfiguration = m_configuration->sourceAccounts();
-    const auto destinationConfiguration = m_configuration->destinationAccounts();
-    const ORVCAccountingReportAccountList sources = sourceConfiguration
-        ? sourceConfiguration->workingSourceAccountsForAccountingContext(*context, tagSpendingAccountsType)
-        : ORVCAccountingReportAccountList();
-    ORVCAccountingReportAccountList destinations = destinationConfiguration
-        ? destinationConfiguration->workingDestinationAccountsForSourceAccounts(sources, tagSpendingAccountsType, *context)
-        : ORVCAccountingReportAccountList();
-    destinations.removeIf([&sources](const auto& account) { return sources.contains(account); });
-    const auto tagConfiguration = m_configuration->tagConfiguration();
-    const QList<ORVCAccountingTagRef> tags =
-        tagConfiguration ? tagConfiguration->workingTagsForAccountingContext(*context) : QList<ORVCAccountingTagRef>();
+    const auto currency = ORVCategorySpendingCalculation::reportCurrency(*context, m_currencyID);
+    const ORVCategorySpendingCalculation::Selection selection = ORVCategorySpendingCalculation::workingSelection(
+        *context, m_configuration->sourceAccounts(), m_configuration->destinationAccounts(), m_configuration->tagConfiguration());
 
     const orv::Calendar calendar = context->contextCalendar();
     const TagSpendingPeriod report = tagSpendingPeriod(m_configuration->reportDateRange(), m_periodIndex, calendar);
@@ -98,9 +79,8 @@ QVariant ORVTagSpendingReportOperation::performOperationWithAccountingContext(co
     if (!report.start)
         return finish();
 
-    ORVCAccountingBudgetReport engine(context, nullptr, sources, destinations, tags,
-                                      destinationConfiguration && destinationConfiguration->includeUncategorizedIncome(),
-                                      destinationConfiguration && destinationConfiguration->includeUncategorizedExpense());
+    ORVCAccountingBudgetReport engine(context, nullptr, selection.sources, selection.destinations, selection.tags,
+                                      selection.includeUncategorizedIncome, selection.includeUncategorizedExpense);
     // One load serves both periods, whichever comes first.
     const orv::Date loadStart = comparison.start ? std::min(*comparison.start, *report.start) : *report.start;
     const orv::Date loadEnd = comparison.end ? std::max(*comparison.end, *report.end) : *report.end;
@@ -124,17 +104,10 @@ QVariant ORVTagSpendingReportOperation::performOperationWithAccountingContext(co
             for (const auto& summary : node->tagSummariesFromStartDate(*period->start, *period->end, true, currency)) {
                 if (!summary)
                     continue;
-                QSet<QString> tagIDs;
-                for (const auto& tag : summary->tags())
-                    if (tag)
-                        tagIDs.insert(tag->uniqueID());
-                QSet<QString> lineItemIDs;
-                for (const auto& lineItem : summary->lineItems())
-                    if (lineItem)
-                        lineItemIDs.insert(lineItem->uniqueID());
+                const auto ids = ORVCategorySpendingCalculation::idsOfTagSummary(*summary);
                 if (const auto heard = consumer())
                     heard->tagSpendingReportOperationProcessTag(this, nameForTagSummary(*summary), tagSpendingAmount(*summary, currency),
-                                                                tagIDs, lineItemIDs, accountID, isComparison);
+                                                                ids.tagIDs, ids.lineItemIDs, accountID, isComparison);
             }
         }
     }

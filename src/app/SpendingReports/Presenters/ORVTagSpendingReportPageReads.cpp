@@ -1,5 +1,7 @@
 #include "SpendingReports/Presenters/ORVTagSpendingReportPageReads.h"
 
+#include "Reports/Public/ORVReportCurrencyConversion.h"
+
 #include "SpendingReports/Presenters/ORVTagSpendingReportOperation.h"
 
 #include "Shell/Public/ORVAccountingContextUIState.h"
@@ -28,12 +30,7 @@ std::shared_ptr<orv::Operation> makeOperation(const ORVCAccountingReportDefiniti
     const auto configuration = tagSpendingConfiguration(definition);
     if (!configuration)
         return nullptr;
-    QString currencyID = configuration->currencyID();
-    if (currencyID.isEmpty() && context)
-        context->performBlockAndWait([&] {
-            if (const auto display = ORVAccountingContextUIState::displayCurrency(*context))
-                currencyID = display->uniqueId();
-        });
+    const QString currencyID = ORVReportCurrencyConversion::reportCurrencyID(configuration->currencyID(), context);
     const auto periods = configuration->datePeriodIndexConfiguration();
     auto operation = std::make_shared<ORVTagSpendingReportOperation>(configuration, periods ? periods->periodIndex() : 0, currencyID,
                                                                      std::move(consumer));
