@@ -65,30 +65,6 @@ QVariant debitPayoffCount(const ORVGoalAssistantDebtPayoff::Count& count)
     return count ? QVariant::fromValue(orv::Decimal(*count)) : QVariant();
 }
 
-// An amount from a field: a decimal, a number or text; none for nothing, NaN or what is not a number.
-bool debitPayoffReadAmount(const QVariant& value, ORVFAmount* amount)
-{
-    *amount = std::nullopt;
-    if (!value.isValid() || value.isNull())
-        return true;
-    orv::Decimal read;
-    if (value.canConvert<orv::Decimal>() && value.metaType() == QMetaType::fromType<orv::Decimal>())
-        read = value.value<orv::Decimal>();
-    else if (value.metaType().id() == QMetaType::QString)
-        read = orv::Decimal::fromString(value.toString().trimmed());
-    else {
-        bool ok = false;
-        const double number = value.toDouble(&ok);
-        if (!ok)
-            return false;
-        read = orv::Decimal::fromDouble(number);
-    }
-    if (read.isNaN())
-        return value.metaType().id() == QMetaType::QString && value.toString().trimmed().isEmpty();
-    *amount = read;
-    return true;
-}
-
 QVariant debitPayoffIndex(const QList<DebitPayoffAccountRef>& offered, const DebitPayoffAccountRef& chosen)
 {
     const qsizetype index = chosen ? offered.indexOf(chosen) : -1;
@@ -267,14 +243,14 @@ bool ORVGoalAssistantDebitPayoffStep::setValueForKey(const QVariant& value, cons
     };
     if (const auto setter = amountSetters.constFind(key); setter != amountSetters.constEnd()) {
         ORVFAmount amount;
-        if (!debitPayoffReadAmount(value, &amount))
+        if (!ORVGoalAssistantFieldValues::readAmount(value, &amount))
             return debitPayoffRefuse(error, key);
         announceChangeOfFigures([&] { (figures->**setter)(amount); });
         return true;
     }
     if (key == QStringLiteral("userEnteredNumberOfPayments") || key == QStringLiteral("userEnteredNumberOfPaymentsText")) {
         ORVFAmount amount;
-        if (!debitPayoffReadAmount(value, &amount))
+        if (!ORVGoalAssistantFieldValues::readAmount(value, &amount))
             return debitPayoffRefuse(error, key);
         // A count with a fraction is taken by its whole part.
         announceChangeOfFigures([&] { figures->setUserEnteredNumberOfPayments(amount ? amount->toInt64() : std::nullopt); });

@@ -1,5 +1,6 @@
 #include "Dashboards/Presenters/ORVGoalAssistantFieldValues.h"
 
+#include "Shell/Public/ORVTypedAmount.h"
 #include "platform/KeyValueCoding.h"
 
 #include <QDateTime>
@@ -16,8 +17,12 @@ bool ORVGoalAssistantFieldValues::readAmount(const QVariant& value, ORVFAmount* 
         const QString text = value.toString().trimmed();
         if (text.isEmpty())
             return true;
-        // Grouping as people type it ("1,500") is not part of the number.
-        read = orv::Decimal::fromString(QString(text).remove(QLatin1Char(',')));
+        // Read as every typed amount is: grouping ("1,500"), currency symbols and signs as the
+        // locale writes them.
+        const std::optional<orv::Decimal> typed = parseTypedAmount(text);
+        if (!typed)
+            return false;
+        read = *typed;
     } else {
         bool ok = false;
         const double number = value.toDouble(&ok);

@@ -1,7 +1,7 @@
 #pragma once
 // What a person typed into an amount field, read as a decimal: the one reading every field that
 // takes a typed amount uses (the Find page's amount bounds, the debt report's extra principal,
-// the exchange-rate editor, the transaction editor, the budget item editor).
+// the exchange-rate editor, the transaction editor, the budget item editor, the goals' set-up).
 //
 // A formatter, when given, reads the text first (a field that shows its amounts through a
 // formatter takes back what it shows). Otherwise, and when the formatter cannot read it, the text
