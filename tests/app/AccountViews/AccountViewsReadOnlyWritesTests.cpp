@@ -154,7 +154,7 @@ TEST(AccountViewsReadOnlyWrites, EveryWriteOfTheAccountPageIsRefusedOnceInTheWri
         entry.run();
         processEventsUntil([&] { return !fixture.shell.presenter->errors.isEmpty(); });
         QApplication::processEvents();
-        const QString shown = fixture.book.shownErrors();
+        const QString shown = fixture.book.shownAlerts();
         EXPECT_TRUE(fixture.book.refusedOnce()) << "shown: " << shown.toStdString();
         EXPECT_FALSE(controller->isEditingTransaction());
         EXPECT_TRUE(fixture.book.untouched());

@@ -138,16 +138,18 @@ bool ReadOnlyProgramBook::untouched() const
 
 bool ReadOnlyProgramBook::refusedOnce() const
 {
-    const QStringList shown = m_shell.presenter->errors;
+    // Alerts and error alerts alike: an assistant shows its errors on a plain alert.
+    const QStringList shown = m_shell.presenter->errors + m_shell.presenter->alerts;
     m_shell.presenter->errors.clear();
+    m_shell.presenter->alerts.clear();
     // The refusal is the alert's text, or its informative text under the window's headline.
     return shown.size() == 1 && shown.first().contains(ReadOnlySampleBook::refusalText());
 }
 
-QString ReadOnlyProgramBook::shownErrors() const
+QString ReadOnlyProgramBook::shownAlerts() const
 {
-    return (m_shell.presenter->errors.isEmpty() ? QStringLiteral("(none)") : m_shell.presenter->errors.join(QStringLiteral(" | ")))
-        + QStringLiteral(" alerts: ") + m_shell.presenter->alerts.join(QStringLiteral(" | "));
+    const QStringList shown = m_shell.presenter->errors + m_shell.presenter->alerts;
+    return shown.isEmpty() ? QStringLiteral("(none)") : shown.join(QStringLiteral(" | "));
 }
 
 } // namespace apptest

@@ -88,12 +88,12 @@ public:
     // As ReadOnlySampleBook's: the package's files as they were and no change held by the
     // document's contexts.
     bool untouched() const;
-    // Whether the user was shown the write path's refusal once since the last call (as the
-    // alert's text or beneath the window's headline), and nothing else; the shown errors are
+    // Whether the user was shown the write path's refusal once since the last call (as an
+    // alert's text or beneath the window's headline), and no other alert; the shown alerts are
     // forgotten either way.
     bool refusedOnce() const;
-    // The errors shown since the last call (for a failure's message).
-    QString shownErrors() const;
+    // The alerts shown since the last call (for a failure's message).
+    QString shownAlerts() const;
 
 private:
     AppHarness& m_shell;
