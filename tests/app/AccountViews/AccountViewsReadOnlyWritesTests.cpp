@@ -2,6 +2,7 @@
 // transaction, a bulk edit of the selection, a deletion, the statement and balance sheets, the
 // check printing setup, the account's settings) is refused in the write path's words, once, and
 // nothing is stored. The document is opened read-only in the program, in its window.
+#include "AccountViews/Controllers/ORVPrimaryAccountAssetViewController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountEditorViewController.h"
 #include "AccountViews/Controllers/ORVPrimaryAccountViewController.h"
 #include "SourceList/Controllers/ORVDisplayableItemPresenterContainerViewController.h"
@@ -33,37 +34,45 @@ using apptest::AppHarness;
 using apptest::processEventsUntil;
 using apptest::SourceListBook;
 
-// The checking account's register of the read-only book, shown in the program's window.
+// An account's page of the read-only book, shown in the program's window: the checking account's
+// register once `open` has it.
 struct AccountViewsReadOnlyPage {
     AppHarness shell;
     apptest::ReadOnlyProgramBook book{shell, SourceListBook::makePackage(shell.folder.path(), QStringLiteral("Read Only"))};
     ORVDocumentMainViewController* main = nullptr;
     ORVPrimaryAccountViewController* page = nullptr;
 
-    bool open()
+    // Chooses the account in the sidebar; its page once the content pane shows it.
+    ORVViewController* show(const QString& account, const std::function<bool(ORVViewController*)>& ready)
     {
         if (!book.opened())
-            return false;
+            return nullptr;
         main = dynamic_cast<ORVDocumentMainViewController*>(AppHarness::mainWindowController(book.document())->documentView());
         if (!main)
-            return false;
+            return nullptr;
         AppHarness::mainWindowController(book.document())->window()->resize(1000, 600);
         ORVDocumentSourceListViewController* sidebar = main->sourceListController();
-        if (!processEventsUntil([&] { return apptest::findRowTitled(sidebar->model(), SourceListBook::checking).isValid(); }))
-            return false;
-        sidebar->outlineView()->setCurrentIndex(apptest::findRowTitled(sidebar->model(), SourceListBook::checking));
-        const auto shownPage = [this]() -> ORVPrimaryAccountViewController* {
+        if (!processEventsUntil([&] { return apptest::findRowTitled(sidebar->model(), account).isValid(); }))
+            return nullptr;
+        sidebar->outlineView()->setCurrentIndex(apptest::findRowTitled(sidebar->model(), account));
+        const auto shownPage = [this]() -> ORVViewController* {
             const auto panes = main->contentViewController()->panes();
-            return panes.isEmpty() ? nullptr
-                                   : dynamic_cast<ORVPrimaryAccountViewController*>(panes.first()->selectedDisplayableItemViewController());
+            return panes.isEmpty() ? nullptr : panes.first()->selectedDisplayableItemViewController();
         };
-        if (!processEventsUntil([&] {
-                auto* shown = shownPage();
-                return shown && shown->registerTable() && shown->registerTable()->table()
-                    && shown->registerTable()->numberOfLineItems() > 0;
-            }))
+        if (!processEventsUntil([&] { return shownPage() && ready(shownPage()); }))
+            return nullptr;
+        QApplication::processEvents();
+        return shownPage();
+    }
+    bool open()
+    {
+        page = dynamic_cast<ORVPrimaryAccountViewController*>(show(SourceListBook::checking, [](ORVViewController* shown) {
+            auto* account = dynamic_cast<ORVPrimaryAccountViewController*>(shown);
+            return account && account->registerTable() && account->registerTable()->table()
+                && account->registerTable()->numberOfLineItems() > 0;
+        }));
+        if (!page)
             return false;
-        page = shownPage();
         page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
         QApplication::processEvents();
         return true;
@@ -144,6 +153,11 @@ TEST(AccountViewsReadOnlyWrites, EveryWriteOfTheAccountPageIsRefusedOnceInTheWri
              fixture.shell.presenter->alertAnswers.push_back(NSAlertFirstButtonReturn);
              fixture.registerTable().deleteLineItems();
          }},
+        {"the payee of the selection",
+         [&] {
+             fixture.selectFirstRow();
+             fixture.registerTable().editPayeeForSelectedLineItems();
+         }},
         {"a new statement", [&] { (void)fixture.page->makeNewStatement(); }},
         {"the balance adjusted", [&] { (void)fixture.page->adjustAccountBalance(); }},
         {"the check printing setup", [&] { (void)fixture.page->configureCheckPrinting(); }},
@@ -160,4 +174,17 @@ TEST(AccountViewsReadOnlyWrites, EveryWriteOfTheAccountPageIsRefusedOnceInTheWri
         EXPECT_TRUE(fixture.book.untouched());
         fixture.shell.presenter->alertAnswers.clear();
     }
+}
+
+TEST(AccountViewsReadOnlyWrites, ThePropertysBalanceAdjustmentIsRefusedOnceInTheWritePathsWordsAndNothingIsStored)
+{
+    AccountViewsReadOnlyPage fixture;
+    auto* property = dynamic_cast<ORVPrimaryAccountAssetViewController*>(fixture.show(SourceListBook::house, [](ORVViewController* shown) {
+        return dynamic_cast<ORVPrimaryAccountAssetViewController*>(shown) && shown->isViewLoaded() && shown->view()->isVisible();
+    }));
+    ASSERT_TRUE(property);
+    EXPECT_FALSE(property->adjustAccountBalance()) << "no sheet over a read-only document";
+    const QString shown = fixture.book.shownAlerts();
+    EXPECT_TRUE(fixture.book.refusedOnce()) << "shown: " << shown.toStdString();
+    EXPECT_TRUE(fixture.book.untouched());
 }
