@@ -40,8 +40,10 @@ std::shared_ptr<ORVCAccountingContext> ORVPrimaryAccountTableAnswers::contextFor
     // Through the page's write access: in a document's window the edit is one undo step of the
     // document. Every caller is a person's edit, so a document that refuses it (read-only, or
     // closing) says why on the page's window instead of the edit doing nothing.
-    orv::Error refused = ORVDocumentAccess::refusal();
-    auto context = m_page ? m_page->writeAccess().makeWritingContext(&refused) : nullptr;
+    if (!m_page)
+        return nullptr;
+    orv::Error refused;
+    auto context = m_page->writeAccess().makeWritingContext(&refused);
     if (!context && m_presentError)
         m_presentError(refused);
     return context;
