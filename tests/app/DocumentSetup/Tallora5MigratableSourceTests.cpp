@@ -25,7 +25,8 @@
 
 namespace {
 
-using tallora5package::Settings;
+// Named for this file: the unity build puts other files' own `Settings` beside it.
+using Tallora5SourceSettings = tallora5package::Settings;
 
 QByteArray tallora5SourcePNG(QColor color)
 {
@@ -57,7 +58,7 @@ TEST(Tallora5MigratableSourceTests, TheSettingsArchivesGiveThePasscodeAndTheOver
 {
     struct Case {
         const char* name;
-        Settings settings;
+        Tallora5SourceSettings settings;
         bool requiresPasscode;
         QString budget;
     };
@@ -101,7 +102,7 @@ TEST(Tallora5MigratableSourceTests, TheSettingsArchivesGiveThePasscodeAndTheOver
 TEST(Tallora5MigratableSourceTests, SettingsThatDoNotReadStillLetTheUpgradeRun)
 {
     const QTemporaryDir folder;
-    Settings settings{std::nullopt, QStringLiteral("B1"), std::nullopt, true};
+    Tallora5SourceSettings settings{std::nullopt, QStringLiteral("B1"), std::nullopt, true};
     const QUrl package = tallora5package::makePackage(folder, tallora5package::fillSmallDocument, settings);
     ASSERT_FALSE(package.isEmpty());
     const auto source = std::make_shared<ORVDocumentTallora5MigratableSource>(package);
@@ -241,7 +242,7 @@ TEST(Tallora5MigratableSourceTests, AStoreOfAnotherVersionOrNoStoreFailsTheUpgra
 TEST(Tallora5MigratableSourceTests, AProtectedPackageUpgradesWithItsPasscodeAndItsFiles)
 {
     const QTemporaryDir folder;
-    Settings settings;
+    Tallora5SourceSettings settings;
     settings.passcode = tallora5package::passcode;
     const QUrl package = tallora5package::makePackage(folder, tallora5package::fillSmallDocument, settings);
     ASSERT_FALSE(package.isEmpty());

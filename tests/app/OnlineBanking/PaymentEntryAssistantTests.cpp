@@ -14,12 +14,14 @@
 #include "Shell/Application/ORVApplicationDelegate.h"
 #include "Shell/ORVShellActions.h"
 #include "app/Support/AppTestProgramRun.h"
+#include "app/Support/AppTestReadOnlyBook.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItemSource.h"
 #include "Finance/Credentials/ORVFEncryptedStore_ORVSOFX.h"
 #include "Foundation/Security/ORVFKeychainAccess.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+#include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVAuthenticationWindowController.h"
 #include "platform/InMemoryKeychain.h"
 #include "platform/Keychain.h"
@@ -31,6 +33,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -419,6 +422,37 @@ TEST_F(PaymentAssistant, ARefusedPaymentIsSentAgainWithTryAgain)
     const auto results = ORVPaymentSessionData(*session).paymentSessionResults();
     ASSERT_EQ(results.size(), 1) << "the failure of the first attempt is dropped";
     EXPECT_EQ(results.first()->paymentId, QStringLiteral("P1"));
+}
+
+// A payment of a document that cannot be written goes nowhere: here the session's document is
+// swapped for a read-only copy before Send, which is refused in the write path's words on the
+// assistant; the bank hears nothing, nothing is booked, and the assistant is back on the summary.
+TEST_F(PaymentAssistant, ASendFromAReadOnlyDocumentIsRefusedInWordsAndNothingGoesToTheBank)
+{
+    queueAdded("T1", "P1", "0042");
+    ASSERT_NO_FATAL_FAILURE(startNewPayment(QString()));
+    auto* details = waitFor<ORVPaymentInfoStep>();
+    ASSERT_TRUE(details);
+    fillDetails(*details, QStringLiteral("Electric Co"), QStringLiteral("82.50"));
+    QTest::mouseClick(button(QStringLiteral("Continue")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor<ORVPaymentSummaryStep>());
+    QTemporaryDir folder;
+    apptest::ReadOnlySampleBook readOnly(folder.path());
+    ASSERT_TRUE(readOnly.opened());
+    orvSetSessionDocument(*session, &readOnly.document());
+    // The assistant shows its errors on the shared presenter.
+    const auto shared = ORVMSheetPresenter::setShared(presenter);
+    const auto restore = qScopeGuard([&] { ORVMSheetPresenter::setShared(shared); });
+    presenter->alerts.clear();
+
+    QTest::mouseClick(button(QStringLiteral("Send Payment")), Qt::LeftButton);
+    ASSERT_TRUE(apptest::processEventsUntil([this] { return !presenter->alerts.isEmpty(); }));
+    ASSERT_EQ(presenter->alerts.size(), 1);
+    EXPECT_EQ(presenter->alerts.first(), apptest::ReadOnlySampleBook::refusalText());
+    EXPECT_TRUE(waitFor<ORVPaymentSummaryStep>()) << "back on the summary";
+    EXPECT_TRUE(postedBillPaymentRequests(server).isEmpty()) << "nothing went to the bank";
+    EXPECT_TRUE(ORVPaymentSessionData(*session).paymentSessionResults().isEmpty());
+    orvSetSessionDocument(*session, &document);
 }
 
 // Answers the credentials prompt with a password and remembers the user name it proposed.

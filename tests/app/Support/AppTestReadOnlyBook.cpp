@@ -1,5 +1,6 @@
 #include "app/Support/AppTestReadOnlyBook.h"
 
+#include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestSampleDocument.h"
 
 #include "Shell/Public/ORVDocumentAccess.h"
@@ -9,6 +10,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudget.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetExtension.h"
+#include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QCryptographicHash>
@@ -37,7 +39,7 @@ ReadOnlySampleBook::ReadOnlySampleBook(const QString& folder, const Preparation&
     if (!m_document.readFromURL(m_url, ORVDocumentTypeName, &error) || !m_document.isReadOnly())
         return;
     m_environment.engine = m_document.accountingEngine();
-    m_openedDigest = packageDigest();
+    m_openedDigest = packageDigest(m_url);
     m_opened = m_environment.engine != nullptr && !m_openedDigest.isEmpty();
 }
 
@@ -82,14 +84,14 @@ bool ReadOnlySampleBook::untouched()
     (void)ORVDocumentAccess(&m_document).read([&](ORVCAccountingContext& context) {
         changes = context.managedObjectContext()->hasChanges();
     });
-    return !changes && !m_document.isDocumentEdited() && packageDigest() == m_openedDigest;
+    return !changes && !m_document.isDocumentEdited() && packageDigest(m_url) == m_openedDigest;
 }
 
-QByteArray ReadOnlySampleBook::packageDigest() const
+QByteArray packageDigest(const QUrl& package)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     QStringList files;
-    QDirIterator it(m_url.toLocalFile(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(package.toLocalFile(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
         files << it.next();
     files.sort();
@@ -101,6 +103,53 @@ QByteArray ReadOnlySampleBook::packageDigest() const
         hash.addData(file.readAll());
     }
     return files.isEmpty() ? QByteArray() : hash.result();
+}
+
+ReadOnlyProgramBook::ReadOnlyProgramBook(AppHarness& shell, const QUrl& package)
+    : m_shell(shell), m_sharedPresenter(ORVMSheetPresenter::setShared(shell.presenter)), m_package(package)
+{
+    if (package.isEmpty())
+        return;
+    orv::Error error;
+    m_document = shell.controller().openDocumentWithoutAlerts(package, true, &error, true);
+    if (!m_document || !m_document->isReadOnly() || !AppHarness::mainWindowController(m_document)) {
+        m_document = nullptr;
+        return;
+    }
+    m_openedDigest = packageDigest(package);
+    shell.presenter->errors.clear();
+}
+
+ReadOnlyProgramBook::~ReadOnlyProgramBook()
+{
+    ORVMSheetPresenter::setShared(m_sharedPresenter);
+}
+
+bool ReadOnlyProgramBook::untouched() const
+{
+    if (!m_document)
+        return false;
+    bool changes = false;
+    (void)ORVDocumentAccess(m_document).read([&](ORVCAccountingContext& context) {
+        changes = context.managedObjectContext()->hasChanges();
+    });
+    return !changes && !m_document->isDocumentEdited() && packageDigest(m_package) == m_openedDigest;
+}
+
+bool ReadOnlyProgramBook::refusedOnce() const
+{
+    // Alerts and error alerts alike: an assistant shows its errors on a plain alert.
+    const QStringList shown = m_shell.presenter->errors + m_shell.presenter->alerts;
+    m_shell.presenter->errors.clear();
+    m_shell.presenter->alerts.clear();
+    // The refusal is the alert's text, or its informative text under the window's headline.
+    return shown.size() == 1 && shown.first().contains(ReadOnlySampleBook::refusalText());
+}
+
+QString ReadOnlyProgramBook::shownAlerts() const
+{
+    const QStringList shown = m_shell.presenter->errors + m_shell.presenter->alerts;
+    return shown.isEmpty() ? QStringLiteral("(none)") : shown.join(QStringLiteral(" | "));
 }
 
 } // namespace apptest

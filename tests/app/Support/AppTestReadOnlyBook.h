@@ -17,8 +17,15 @@
 #include <memory>
 
 class ORVCAccountingEngine;
+class ORVMSheetPresenter;
 
 namespace apptest {
+
+struct AppHarness;
+
+// A digest of every file of a package (names and contents); empty when a file cannot be read or
+// there is none.
+QByteArray packageDigest(const QUrl& package);
 
 // An environment whose writable contexts come from one engine, as a window's environment makes them.
 class EngineCalculationEnvironment : public ORVCalculationEnvironment {
@@ -57,13 +64,43 @@ public:
     bool untouched();
 
 private:
-    QByteArray packageDigest() const;
-
     ORVDocument m_document;
     EngineCalculationEnvironment m_environment;
     QUrl m_url;
     QByteArray m_openedDigest;
     bool m_opened = false;
+};
+
+// A saved package opened read-only in the program, in a window of its own, as a person opens the
+// read-only copy of a document another copy of the program has open: for the tests that drive a
+// shown page's writes and look at what the user is told.
+// The harness's presenter answers the sheets of the shared presenter too (the editors that show
+// their errors there) while the book lives.
+class ReadOnlyProgramBook {
+public:
+    ReadOnlyProgramBook(AppHarness& shell, const QUrl& package);
+    ~ReadOnlyProgramBook();
+    ReadOnlyProgramBook(const ReadOnlyProgramBook&) = delete;
+    ReadOnlyProgramBook& operator=(const ReadOnlyProgramBook&) = delete;
+
+    bool opened() const { return m_document != nullptr && !m_openedDigest.isEmpty(); }
+    ORVDocument* document() const { return m_document; }
+    // As ReadOnlySampleBook's: the package's files as they were and no change held by the
+    // document's contexts.
+    bool untouched() const;
+    // Whether the user was shown the write path's refusal once since the last call (as an
+    // alert's text or beneath the window's headline), and no other alert; the shown alerts are
+    // forgotten either way.
+    bool refusedOnce() const;
+    // The alerts shown since the last call (for a failure's message).
+    QString shownAlerts() const;
+
+private:
+    AppHarness& m_shell;
+    std::shared_ptr<ORVMSheetPresenter> m_sharedPresenter;
+    QUrl m_package;
+    ORVDocument* m_document = nullptr;
+    QByteArray m_openedDigest;
 };
 
 } // namespace apptest

@@ -596,7 +596,11 @@ void ORVPrimaryAccountAssetViewController::presentError(const orv::Error& error)
 
 std::shared_ptr<ORVCAccountingContext> ORVPrimaryAccountAssetViewController::makeSheetContext()
 {
-    return writeAccess().makeWritingContext();
+    orv::Error refused;
+    auto context = writeAccess().makeWritingContext(&refused);
+    if (!context)
+        presentError(refused);
+    return context;
 }
 
 bool ORVPrimaryAccountAssetViewController::adjustAccountBalance()

@@ -121,7 +121,8 @@ public:
     QWidget* presentationWindow() const;
     void presentError(const orv::Error& error);
     // A sheet's or assistant's context: from the document's door in a document's window, else a
-    // writable main-queue context of the window's engine.
+    // writable main-queue context of the window's engine. Only a person's command asks for one:
+    // when the document refuses (read-only, or closing) the refusal is shown and none answered.
     std::shared_ptr<ORVCAccountingContext> makeSheetContext();
 
     // ---- What a value history run hands the page (main thread; other runs' are dropped) ----

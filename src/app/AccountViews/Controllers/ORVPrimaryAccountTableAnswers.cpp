@@ -38,8 +38,15 @@ ORVPrimaryAccountTableAnswers::ORVPrimaryAccountTableAnswers(ORVViewController* 
 std::shared_ptr<ORVCAccountingContext> ORVPrimaryAccountTableAnswers::contextForEditing() const
 {
     // Through the page's write access: in a document's window the edit is one undo step of the
-    // document.
-    return m_page ? m_page->writeAccess().makeWritingContext() : nullptr;
+    // document. Every caller is a person's edit, so a document that refuses it (read-only, or
+    // closing) says why on the page's window instead of the edit doing nothing.
+    if (!m_page)
+        return nullptr;
+    orv::Error refused;
+    auto context = m_page->writeAccess().makeWritingContext(&refused);
+    if (!context && m_presentError)
+        m_presentError(refused);
+    return context;
 }
 
 orv::Error ORVPrimaryAccountTableAnswers::commitContext(const std::shared_ptr<ORVCAccountingContext>& context,
@@ -96,6 +103,13 @@ void ORVPrimaryAccountTableAnswers::requestDeletion(const QSet<QString>& lineIte
             completion(outcome);
     };
     if (lineItemIDs.isEmpty() || !m_deleteConfirmation || !m_deleter) {
+        tell(false);
+        return;
+    }
+    // A document that cannot be written is not asked which deletion it would make: it says why.
+    if (m_page && !m_page->writeAccess().canWrite()) {
+        if (m_presentError)
+            m_presentError(ORVDocumentAccess::refusal());
         tell(false);
         return;
     }

@@ -48,7 +48,8 @@ public:
     void setDeleteConfirmation(DeleteConfirmation confirmation) { m_deleteConfirmation = std::move(confirmation); }
     void setDeleter(Deleter deleter) { m_deleter = std::move(deleter); }
 
-    // A new writable main-queue context for one edit; none without a document or environment.
+    // A new writable main-queue context for one edit; none without a document or environment, or
+    // when the document cannot be written, and then the refusal is shown on the page's window.
     std::shared_ptr<ORVCAccountingContext> contextForEditing() const override;
     // Without commit the completion hears yes at once. With commit the context commits; after a
     // success `committed` runs and the page is marked for a refresh with its children, after a

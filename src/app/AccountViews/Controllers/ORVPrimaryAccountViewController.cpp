@@ -1032,6 +1032,8 @@ void ORVPrimaryAccountViewController::registerCommands()
         A::editLoanConfiguration,
         [this](QObject*) {
             const auto context = isViewLoaded() ? makeSheetContext() : nullptr;
+            if (!context)
+                return; // the refusal is shown
             const QPointer<ORVPrimaryAccountViewController> page(this);
             const auto finished = [page, context](int endCode) {
                 orv::Error failure;
@@ -1130,7 +1132,11 @@ void ORVPrimaryAccountViewController::presentError(const orv::Error& error)
 std::shared_ptr<ORVCAccountingContext> ORVPrimaryAccountViewController::makeSheetContext()
 {
     // Through the page's write access: in a document's window the sheet's Save is one undo step.
-    return writeAccess().makeWritingContext();
+    orv::Error refused;
+    auto context = writeAccess().makeWritingContext(&refused);
+    if (!context)
+        presentError(refused);
+    return context;
 }
 
 bool ORVPrimaryAccountViewController::commitSheetContext(const QPointer<ORVPrimaryAccountViewController>& page,

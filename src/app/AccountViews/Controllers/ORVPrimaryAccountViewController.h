@@ -191,7 +191,8 @@ public:
     QWidget* presentationWindow() const;
     void presentError(const orv::Error& error);
     // A sheet's context from the page's write access, committed through it by `commitSheetContext`
-    // (in a document's window one undo step named `actionName`).
+    // (in a document's window one undo step named `actionName`). Only a person's command asks for
+    // one: when the document refuses (read-only, or closing) the refusal is shown and none answered.
     std::shared_ptr<ORVCAccountingContext> makeSheetContext();
     [[nodiscard]] static bool commitSheetContext(const QPointer<ORVPrimaryAccountViewController>& page,
                                                  const std::shared_ptr<ORVCAccountingContext>& context, const QString& actionName,

@@ -477,16 +477,17 @@ void ORVPrimaryAccountViewControllerCashSummaryAspect::saveSettingsAndRefresh()
     if (!page)
         return;
     // Through the document's write bracket; the refresh that follows shows what is stored, also
-    // after a refusal.
+    // after a refusal (a document that refuses the context has had it shown already).
     const auto context = page->makeSheetContext();
     orv::Error error;
-    if (!context || !m_periods.stageForAccount(*context, page->accountID(), &error)) {
+    if (context && !m_periods.stageForAccount(*context, page->accountID(), &error)) {
         ORVAccountPageSheets::discardWritableContext(context);
         if (error.isNull())
             error = orv::Error::make(orv::NSCocoaErrorDomain, 4,
                                      QCoreApplication::translate("ORVPrimaryAccountSummary", "The summary's settings could not be saved."));
         page->presentError(error);
-    } else if (!ORVPrimaryAccountViewController::commitSheetContext(
+    } else if (context
+               && !ORVPrimaryAccountViewController::commitSheetContext(
                    page, context, QCoreApplication::translate("ORVPrimaryAccountSummary", "Change Summary Settings"), &error)) {
         ORVAccountPageSheets::discardWritableContext(context);
         page->presentError(error);

@@ -2,6 +2,8 @@
 
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
 
+#include "Shell/Public/ORVDocumentAccess.h"
+
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextDeletions.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBaseClassTables.h"
@@ -265,6 +267,10 @@ bool ORVPrimaryAccountEditorModel::save(orv::Error* error)
                              orv::Error(QStringLiteral("NSCocoaErrorDomain"), 4,
                                         {{orv::NSLocalizedDescriptionKey, QObject::tr("The account is not in this document.")}}));
     ORVCAccountingContext& context = *m_context;
+    // A read-only document takes no edit: refused in the write path's words before anything is
+    // staged.
+    if (context.readonly())
+        return orv::setError(error, ORVDocumentAccess::refusal());
     if (m_accountClass != account->accountClass() && !account->changeAccountClassTo(ORVCAccountClass(m_accountClass), error))
         return false;
     std::optional<QUrl> url;
@@ -303,5 +309,8 @@ bool ORVPrimaryAccountEditorModel::save(orv::Error* error)
         if (!orvcDeleteOrganization(context, unused, &failure))
             ORVFLog("Error removing unused organization: %1, error: %2", unused->name(), failure.localizedDescription());
     }
-    return context.commitChanges(error);
+    orv::Error failure;
+    if (context.commitChanges(&failure))
+        return true;
+    return orv::setError(error, ORVDocumentAccess::worded(failure));
 }

@@ -94,8 +94,9 @@ public:
     [[nodiscard]] bool setAccountNumber(const QString& number, orv::Error* error = nullptr);
     [[nodiscard]] bool setRoutingNumber(const QString& number, orv::Error* error = nullptr);
 
-    // The class change, the organisation, the commit. False with the error of the step that failed;
-    // the edits stay for another try.
+    // The class change, the organisation, the commit. False with the error of the step that failed,
+    // in words (a read-only document's context: the write path's refusal, before anything is
+    // staged); the edits stay for another try.
     [[nodiscard]] bool save(orv::Error* error = nullptr);
 
 private:

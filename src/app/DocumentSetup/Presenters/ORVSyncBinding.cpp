@@ -6,6 +6,7 @@
 #include "Shell/Public/ORVAssistantSessionFactory.h"
 #include "Shell/Public/ORVAssistantSessionMakers.h"
 #include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVDocumentAccess.h"
 #include "Shell/Public/ORVDocumentStatus.h"
 #include "Shell/Public/ORVSyncSetAsideWarning.h"
 
@@ -53,11 +54,19 @@ std::optional<ORVSyncBindingInfo> ORVSyncBinding::binding(const ORVMAssistantSes
     return info;
 }
 
+orv::Error ORVSyncBinding::documentRefusal(const ORVMAssistantSession& session)
+{
+    ORVDocument* document = orvSessionDocument(session);
+    return document && !ORVDocumentAccess(document).canWrite() ? ORVDocumentAccess::refusal() : orv::Error();
+}
+
 orv::Error ORVSyncBinding::setBindingName(const ORVMAssistantSession& session, const QString& name)
 {
     const auto context = orvSessionAccountingContext(session);
     if (!context)
         return syncBindingNoContextError();
+    if (orv::Error refused = documentRefusal(session); !refused.isNull())
+        return refused;
     orv::Error error;
     context->performBlockAndWait([&] {
         const auto extension = orvcSyncContextExtension(*context);
@@ -66,7 +75,7 @@ orv::Error ORVSyncBinding::setBindingName(const ORVMAssistantSession& session, c
             synced->setDocumentName(name);
         (void)context->commitChanges(&error);
     });
-    return error;
+    return ORVDocumentAccess::worded(error);
 }
 
 std::shared_ptr<orv::Operation> ORVSyncBinding::makeBindingOperation(const QString& documentID, qint64 syncType)

@@ -36,8 +36,13 @@ inline constexpr qint64 cumulativeMerge = 3;
 namespace ORVSyncBinding {
 // The binding of the session's accounting context; nothing when the document is not bound.
 std::optional<ORVSyncBindingInfo> binding(const ORVMAssistantSession& session);
-// Stores `name` as the binding's server document name and commits the session's context.
+// Stores `name` as the binding's server document name and commits the session's context; a
+// document that cannot be written (read-only, or closing) answers the write path's refusal and
+// nothing is staged, and a failed commit's reason is in words.
 orv::Error setBindingName(const ORVMAssistantSession& session, const QString& name);
+// The write path's refusal when the session's document cannot be written; null when it can, or
+// when the session has no document.
+orv::Error documentRefusal(const ORVMAssistantSession& session);
 // The operation (for the session's queue) that binds the document to `documentID` (made when
 // there is none) with `syncType`, committed in its context; a binding to another server document
 // fails it with the model's error.

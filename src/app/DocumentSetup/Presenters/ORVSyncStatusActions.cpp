@@ -3,6 +3,7 @@
 #include "DocumentSetup/Presenters/ORVSyncBinding.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVDocument.h"
+#include "Shell/Public/ORVDocumentAccess.h"
 #include "Shell/Public/ORVDocumentStatus.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -52,6 +53,11 @@ ORVSyncStatusActions::SyncTypeChange ORVSyncStatusActions::commitSyncType(const 
     const auto context = orvSessionAccountingContext(session);
     if (!context)
         return SyncTypeChange::NotBound;
+    if (orv::Error refused = ORVSyncBinding::documentRefusal(session); !refused.isNull()) {
+        orv::setError(error, refused);
+        return SyncTypeChange::Failed;
+    }
+    orv::Error failure;
     SyncTypeChange outcome = SyncTypeChange::NotBound;
     context->performBlockAndWait([&] {
         const auto extension = orvcSyncContextExtension(*context);
@@ -60,12 +66,14 @@ ORVSyncStatusActions::SyncTypeChange ORVSyncStatusActions::commitSyncType(const 
             return;
         const qint64 previous = synced->syncType();
         synced->setSyncType(syncType);
-        outcome = context->commitChanges(error) ? SyncTypeChange::Committed : SyncTypeChange::Failed;
+        outcome = context->commitChanges(&failure) ? SyncTypeChange::Committed : SyncTypeChange::Failed;
         // A refused change must not reach the store later with the assistant's own commit.
         if (outcome == SyncTypeChange::Failed)
             synced->setSyncType(previous);
     });
     if (outcome == SyncTypeChange::Committed)
         ORVSyncBinding::removeSyncCache(session);
+    if (outcome == SyncTypeChange::Failed)
+        orv::setError(error, ORVDocumentAccess::worded(failure));
     return outcome;
 }

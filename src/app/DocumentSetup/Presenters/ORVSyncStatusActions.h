@@ -44,6 +44,8 @@ enum class SyncTypeChange {
     Failed,
 };
 // Sets the sync type of the binding of the session's context and commits the context; only after a
-// commit is the sync cache removed, so a failed commit leaves both as they were.
+// commit is the sync cache removed, so a failed commit leaves both as they were. A document that
+// cannot be written fails with the write path's refusal before anything is staged; every error is
+// in words.
 SyncTypeChange commitSyncType(const ORVMAssistantSession& session, qint64 syncType, orv::Error* error);
 } // namespace ORVSyncStatusActions

@@ -3,6 +3,9 @@
 #include "ImportExport/ORVImportExportActions.h"
 #include "ImportExport/Presenters/ORVFileImportRuns.h"
 
+#include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVDocumentAccess.h"
+
 #include "Foundation/Progress/ORVFProgressItem.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
@@ -128,10 +131,25 @@ ORVMAssistantActionStep::SharedStepActions actions()
     };
 }
 
+// A document that cannot be written (read-only, or closing) takes no import: the assistant says
+// why in the write path's words before any file is read, and ends as for an unreadable file.
+bool importRefusedByDocument(Step& step, ORVMAssistantSession& session)
+{
+    ORVDocument* document = orvSessionDocument(session);
+    if (!document || ORVDocumentAccess(document).canWrite())
+        return false;
+    orvFileImportDropSourceFiles(session);
+    const auto keep = step.shared_from_this();
+    ORVFileImportActionShowError(step, ORVDocumentAccess::refusal(), [keep] {
+        QTimer::singleShot(0, [keep] { ORVFileImportActionAdvance(static_cast<ORVMAssistantStep&>(*keep), QStringLiteral("failure")); });
+    });
+    return true;
+}
+
 void importableTypeForCurrentSourceFile(Step& step)
 {
     const auto session = step.session();
-    if (!session)
+    if (!session || importRefusedByDocument(step, *session))
         return;
     if (const QString kind = orvFileImportSourceFileKind(*session); !kind.isEmpty()) {
         ORVFileImportActionAdvance(step, kind);

@@ -53,6 +53,25 @@ ORVPaymentChallengeAnswerer::Asker paymentActionPrompt(ORVMAssistantStep& step)
     };
 }
 
+// A document that cannot be written sends nothing to the bank: the refusal is shown on the
+// assistant, which goes back to the screen before. True when it was refused.
+bool paymentActionRefusedByDocument(ORVMAssistantStep& step, const std::shared_ptr<ORVMAssistantSession>& session)
+{
+    const orv::Error refused = ORVPaymentSubmission::documentRefusal(*session);
+    if (refused.isNull())
+        return false;
+    const std::weak_ptr<ORVMAssistantSession> weakSession = session;
+    const auto back = [weakSession] {
+        if (const auto current = weakSession.lock(); current && current->process())
+            (void)current->process()->back();
+    };
+    if (ORVMAssistantWindowController* controller = step.windowController())
+        controller->displayError(refused, [back](int) { back(); });
+    else
+        back();
+    return true;
+}
+
 // Sends the array's last record, then the rest, from the completion of each; `done` hears true
 // after the last record and false when an operation did not finish.
 void paymentActionSubmitRecords(ORVMAssistantStep& step, QList<ORVPaymentSessionRecordRef> records,
@@ -117,7 +136,7 @@ void ORVPaymentActions::performTestPaymentHasCredentials(ORVMAssistantActionStep
 void ORVPaymentActions::performSubmitCancelSelectedPayment(ORVMAssistantActionStep& step)
 {
     const auto session = step.session();
-    if (!session)
+    if (!session || paymentActionRefusedByDocument(step, session))
         return;
     const auto answerer = ORVPaymentChallengeAnswerer::make(session, paymentActionPrompt(step));
     const auto operation = ORVPaymentCancellation::makeOperation(*session, answerer);
@@ -158,6 +177,8 @@ void ORVPaymentActions::performSubmitPayment(ORVMAssistantActionStep& step)
         paymentActionAdvance(*session, Transitions::continueOn);
         return;
     }
+    if (paymentActionRefusedByDocument(step, session))
+        return;
     (void)ORVPaymentSubmission::markRunning(session);
     const ORVMAssistantCancelType ownCancelType = step.cancelType();
     session->setCancelType(ORVMAssistantCancelTypeBlock);

@@ -94,8 +94,16 @@ bool submissionSignonRefused(const orv::Error& error)
 
 } // namespace
 
+orv::Error ORVPaymentSubmission::documentRefusal(const ORVMAssistantSession& session)
+{
+    ORVDocument* document = orvSessionDocument(session);
+    return document && !ORVDocumentAccess(document).canWrite() ? ORVDocumentAccess::refusal() : orv::Error();
+}
+
 orv::Error ORVPaymentSubmission::commitSessionContext(ORVMAssistantSession& session)
 {
+    if (orv::Error refused = documentRefusal(session); !refused.isNull())
+        return refused;
     const auto context = orvSessionAccountingContext(session);
     if (!context)
         return ORVDocumentAccess::worded(orv::Error(orv::NSCocoaErrorDomain, orv::NSFileWriteNoPermissionError));

@@ -19,8 +19,14 @@ class ORVPaymentSessionRecord;
 
 namespace ORVPaymentSubmission {
 
-// Commits the session's context; null on success, else the reason in words.
+// Commits the session's context; null on success, else the reason in words (the write path's
+// refusal when the session's document cannot be written).
 orv::Error commitSessionContext(ORVMAssistantSession& session);
+// The write path's refusal when the session's document cannot be written (read-only, or closing);
+// null when it can, or when the session has no document (a window of an engine alone). Asked
+// before anything goes to the bank, so that the bank never holds a payment or a cancellation the
+// document could not record.
+orv::Error documentRefusal(const ORVMAssistantSession& session);
 
 // ---- The one submission at a time ----
 bool isRunning();

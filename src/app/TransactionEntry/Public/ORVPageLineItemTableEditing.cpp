@@ -1,5 +1,6 @@
 #include "TransactionEntry/Public/ORVPageLineItemTableEditing.h"
 
+#include "Shell/Public/ORVDocumentAccess.h"
 #include "Shell/Public/ORVViewController.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,12 @@ ORVPageLineItemTableEditing::ORVPageLineItemTableEditing(ORVViewController* page
 
 std::shared_ptr<ORVCAccountingContext> ORVPageLineItemTableEditing::contextForEditing() const
 {
-    return m_page && m_makeContext ? m_makeContext() : nullptr;
+    auto context = m_page && m_makeContext ? m_makeContext() : nullptr;
+    // Every caller is a person's edit: a document that cannot be written (read-only, or closing)
+    // says so instead of the edit doing nothing.
+    if (!context && m_page && m_presentError)
+        m_presentError(ORVDocumentAccess::refusal());
+    return context;
 }
 
 void ORVPageLineItemTableEditing::finishEditing(const std::shared_ptr<ORVCAccountingContext>& context, bool commit,

@@ -3,7 +3,8 @@
 // the writing context the table edits in, a kept edit is committed through the page's write
 // path under the action's name ("Edit Transaction" when it has none), and the page is refreshed
 // before the table hears the outcome. A failed commit drops the edit and the page tells the user
-// why. The page may go away while an edit is open: the bracket then answers the edit as failed.
+// why; so does a document that refuses the edit's context (read-only, or closing). The page may go
+// away while an edit is open: the bracket then answers the edit as failed.
 #include "TransactionEntry/Public/ORVLineItemTableModel.h"
 
 #include "platform/Error.h"
