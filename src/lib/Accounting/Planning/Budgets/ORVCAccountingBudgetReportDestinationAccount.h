@@ -12,6 +12,7 @@
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowLineItem.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingTagSummary.h"
 #include "platform/CalendarUnit.h"
+#include "platform/store/ManagedObjectID.h"
 
 #include <QSet>
 
@@ -22,6 +23,10 @@ class ORVCAccountingBudgetReportScheduledEvent;
 class ORVCAccountingScheduledTemplateSelector;
 class ORVCAccountingBudgetReport;
 class ORVCAccountingContext;
+
+namespace orv {
+class ManagedObjectContext;
+}
 
 class ORV_ACCOUNTING_EXPORT ORVCAccountingBudgetReportDestinationAccount {
 public:
@@ -54,13 +59,23 @@ public:
 
     // The line items of a loaded range that count (their transaction touches a source account, no
     // adjustment), read once by the report for all its nodes, in register order.
-    // Line items with what loading read of each: its transaction's date (seconds since the
-    // reference date) and the currency of its account amount.
+    // Line items with what loading read of each: its id, its transaction's date (seconds since
+    // the reference date), its account amount and that amount's currency. A read of the stored
+    // values makes no line items (`lineItems` stays empty); they are made from the ids when
+    // first asked for.
     struct LineItemGroup {
+        QList<orv::ManagedObjectID> ids;
         ORVCAccountingLineItemList lineItems;
         QList<double> dates;
+        QList<orv::Decimal> amounts;
         QList<const ORVCAccountingCurrency*> currencies;
         void append(std::shared_ptr<ORVCAccountingLineItem> lineItem, double date, const ORVCAccountingCurrency* currency);
+        void append(const orv::ManagedObjectID& id, double date, const orv::Decimal& amount, const ORVCAccountingCurrency* currency);
+        // Entry i of the other group (of the same kind: made line items or ids alone).
+        void appendFrom(const LineItemGroup& other, qsizetype i);
+        qsizetype size() const { return ids.size(); }
+        // The line items, made from the ids when the read made none.
+        ORVCAccountingLineItemList objects(orv::ManagedObjectContext& context) const;
     };
     struct LoadedLineItems {
         QHash<const ORVCAccountingAccountBase*, LineItemGroup> byAccount;
@@ -150,6 +165,7 @@ private:
     bool passesTags(const ORVCAccountingLineItem& lineItem) const;
     bool isOnUncategorizedSide(const orv::Decimal& amount) const;
     void cacheLineItems(const LineItemGroup& group);
+    const ORVCAccountingLineItemList& cachedLineItems() const;
 
     std::shared_ptr<ORVCAccountingContext> m_context;
     AccountRef m_account;
@@ -163,7 +179,9 @@ private:
     bool m_cached = false;
     std::optional<orv::Date> m_cachedStartDate;
     std::optional<orv::Date> m_cachedEndDate;
-    ORVCAccountingLineItemList m_cachedLineItems;
+    // The cached line items, made from their ids when first asked for (cachedLineItems()).
+    QList<orv::ManagedObjectID> m_cachedLineItemIDs;
+    mutable ORVCAccountingLineItemList m_cachedLineItems;
     // The cached line items' dates and account amounts, read once at loading: sub-ranges are
     // found and summed without going back to each line item.
     QList<double> m_cachedDates;
