@@ -181,6 +181,7 @@ void ORVCAccountingBudgetReportDestinationAccount::cacheLineItems(const LineItem
 {
     m_cachedLineItemIDs = group.ids;
     m_cachedLineItems = group.lineItems;
+    m_heldTransactions.clear();
     m_cachedDates = group.dates;
     m_cachedAmounts = group.amounts;
     m_cachedCurrency = group.currencies.isEmpty() ? nullptr : group.currencies.constFirst();
@@ -188,14 +189,27 @@ void ORVCAccountingBudgetReportDestinationAccount::cacheLineItems(const LineItem
                                           [this](const ORVCAccountingCurrency* currency) { return currency != m_cachedCurrency; });
 }
 
-const ORVCAccountingLineItemList& ORVCAccountingBudgetReportDestinationAccount::cachedLineItems() const
+const ORVCAccountingLineItemList& ORVCAccountingBudgetReportDestinationAccount::cachedLineItems(qsizetype first, qsizetype last) const
 {
-    if (m_cachedLineItems.size() != m_cachedLineItemIDs.size()) {
-        const auto moc = m_context ? m_context->managedObjectContext() : nullptr;
-        LineItemGroup group;
-        group.ids = m_cachedLineItemIDs;
-        m_cachedLineItems = moc ? group.objects(*moc) : ORVCAccountingLineItemList();
-    }
+    // Read from the stored values, the cache holds ids: the line items of the range asked for are
+    // made (as faults that load together) with their transactions loaded in one read, as the
+    // objects read would have found them.
+    if (m_cachedLineItems.size() != m_cachedLineItemIDs.size())
+        m_cachedLineItems.resize(m_cachedLineItemIDs.size());
+    QList<qsizetype> places;
+    QList<orv::ManagedObjectID> ids;
+    for (qsizetype i = first; i < last; ++i)
+        if (!m_cachedLineItems[i]) {
+            places.append(i);
+            ids.append(m_cachedLineItemIDs[i]);
+        }
+    const auto moc = m_context && !ids.isEmpty() ? m_context->managedObjectContext() : nullptr;
+    if (!moc)
+        return m_cachedLineItems;
+    const QList<orv::ManagedObjectRef> made = moc->objectsWithIDs(ids);
+    for (qsizetype i = 0; i < made.size() && i < places.size(); ++i)
+        m_cachedLineItems[places[i]] = std::dynamic_pointer_cast<ORVCAccountingLineItem>(made[i]);
+    m_heldTransactions += moc->prefetchRelationships(made, {QStringLiteral("pTransaction")});
     return m_cachedLineItems;
 }
 
@@ -283,7 +297,7 @@ ORVCAccountingLineItemList ORVCAccountingBudgetReportDestinationAccount::lineIte
         return found;
     }
     const auto [first, last] = cachedIndexRange(start, end);
-    const ORVCAccountingLineItemList& cached = cachedLineItems();
+    const ORVCAccountingLineItemList& cached = cachedLineItems(first, last);
     for (qsizetype i = first; i < last && i < cached.size(); ++i)
         if (cached[i] && passesTags(*cached[i]))
             found.append(cached[i]);

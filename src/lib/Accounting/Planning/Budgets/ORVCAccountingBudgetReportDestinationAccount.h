@@ -165,7 +165,8 @@ private:
     bool passesTags(const ORVCAccountingLineItem& lineItem) const;
     bool isOnUncategorizedSide(const orv::Decimal& amount) const;
     void cacheLineItems(const LineItemGroup& group);
-    const ORVCAccountingLineItemList& cachedLineItems() const;
+    // The cached line items, those of [first, last) made where they are not yet.
+    const ORVCAccountingLineItemList& cachedLineItems(qsizetype first, qsizetype last) const;
 
     std::shared_ptr<ORVCAccountingContext> m_context;
     AccountRef m_account;
@@ -179,9 +180,11 @@ private:
     bool m_cached = false;
     std::optional<orv::Date> m_cachedStartDate;
     std::optional<orv::Date> m_cachedEndDate;
-    // The cached line items, made from their ids when first asked for (cachedLineItems()).
+    // The cached line items, made from their ids when first asked for (cachedLineItems(); null
+    // until then), and the transactions loaded with them.
     QList<orv::ManagedObjectID> m_cachedLineItemIDs;
     mutable ORVCAccountingLineItemList m_cachedLineItems;
+    mutable QList<orv::ManagedObjectRef> m_heldTransactions;
     // The cached line items' dates and account amounts, read once at loading: sub-ranges are
     // found and summed without going back to each line item.
     QList<double> m_cachedDates;
