@@ -140,16 +140,19 @@ void ORVCAccountingBudgetReportDestinationAccount::LineItemGroup::append(std::sh
                                                                          const ORVCAccountingCurrency* currency)
 {
     ids.append(lineItem->objectID());
+    transactionIDs.append(orv::ManagedObjectID());
     amounts.append(lineItem->accountAmount());
     lineItems.append(std::move(lineItem));
     dates.append(date);
     currencies.append(currency);
 }
 
-void ORVCAccountingBudgetReportDestinationAccount::LineItemGroup::append(const orv::ManagedObjectID& id, double date,
+void ORVCAccountingBudgetReportDestinationAccount::LineItemGroup::append(const orv::ManagedObjectID& id,
+                                                                         const orv::ManagedObjectID& transactionID, double date,
                                                                          const orv::Decimal& amount, const ORVCAccountingCurrency* currency)
 {
     ids.append(id);
+    transactionIDs.append(transactionID);
     dates.append(date);
     amounts.append(amount);
     currencies.append(currency);
@@ -158,6 +161,8 @@ void ORVCAccountingBudgetReportDestinationAccount::LineItemGroup::append(const o
 void ORVCAccountingBudgetReportDestinationAccount::LineItemGroup::appendFrom(const LineItemGroup& other, qsizetype i)
 {
     ids.append(other.ids[i]);
+    if (i < other.transactionIDs.size())
+        transactionIDs.append(other.transactionIDs[i]);
     if (i < other.lineItems.size())
         lineItems.append(other.lineItems[i]);
     dates.append(other.dates[i]);
@@ -180,6 +185,7 @@ ORVCAccountingLineItemList ORVCAccountingBudgetReportDestinationAccount::LineIte
 void ORVCAccountingBudgetReportDestinationAccount::cacheLineItems(const LineItemGroup& group)
 {
     m_cachedLineItemIDs = group.ids;
+    m_cachedTransactionIDs = group.transactionIDs;
     m_cachedLineItems = group.lineItems;
     m_heldTransactions.clear();
     m_cachedDates = group.dates;
@@ -189,27 +195,49 @@ void ORVCAccountingBudgetReportDestinationAccount::cacheLineItems(const LineItem
                                           [this](const ORVCAccountingCurrency* currency) { return currency != m_cachedCurrency; });
 }
 
+void ORVCAccountingBudgetReportDestinationAccount::takeLineItemsReadAsObjects() const
+{
+    if (!m_loaded->objects)
+        m_loaded->objects = m_loaded->readObjects();
+    if (!m_loaded->objects)
+        return;
+    const auto& read = m_account ? m_loaded->objects->byAccount.value(m_account.get()) : m_loaded->objects->withoutAccount;
+    QHash<orv::ManagedObjectID, qsizetype> places;
+    places.reserve(m_cachedLineItemIDs.size());
+    for (qsizetype i = 0; i < m_cachedLineItemIDs.size(); ++i)
+        places.insert(m_cachedLineItemIDs[i], i);
+    for (const auto& lineItem : read.lineItems)
+        if (const auto place = lineItem ? places.constFind(lineItem->objectID()) : places.cend(); place != places.cend())
+            m_cachedLineItems[*place] = lineItem;
+}
+
 const ORVCAccountingLineItemList& ORVCAccountingBudgetReportDestinationAccount::cachedLineItems(qsizetype first, qsizetype last) const
 {
     // Read from the stored values, the cache holds ids: the line items of the range asked for are
-    // made (as faults that load together) with their transactions loaded in one read, as the
-    // objects read would have found them.
+    // made as faults that load together when the first of them is read, and so are their
+    // transactions (held here, so that each line item finds its own among them). What a caller
+    // reads of them is read then, in one read for all; what it does not read is never read.
     if (m_cachedLineItems.size() != m_cachedLineItemIDs.size())
         m_cachedLineItems.resize(m_cachedLineItemIDs.size());
+    if (m_loaded && m_loaded->readObjects && last > first && 4 * (last - first) >= 3 * m_cachedLineItemIDs.size())
+        takeLineItemsReadAsObjects();
     QList<qsizetype> places;
     QList<orv::ManagedObjectID> ids;
+    QList<orv::ManagedObjectID> transactionIDs;
     for (qsizetype i = first; i < last; ++i)
         if (!m_cachedLineItems[i]) {
             places.append(i);
             ids.append(m_cachedLineItemIDs[i]);
+            if (i < m_cachedTransactionIDs.size())
+                transactionIDs.append(m_cachedTransactionIDs[i]);
         }
     const auto moc = m_context && !ids.isEmpty() ? m_context->managedObjectContext() : nullptr;
     if (!moc)
         return m_cachedLineItems;
+    m_heldTransactions += moc->objectsWithIDs(transactionIDs);
     const QList<orv::ManagedObjectRef> made = moc->objectsWithIDs(ids);
     for (qsizetype i = 0; i < made.size() && i < places.size(); ++i)
         m_cachedLineItems[places[i]] = std::dynamic_pointer_cast<ORVCAccountingLineItem>(made[i]);
-    m_heldTransactions += moc->prefetchRelationships(made, {QStringLiteral("pTransaction")});
     return m_cachedLineItems;
 }
 

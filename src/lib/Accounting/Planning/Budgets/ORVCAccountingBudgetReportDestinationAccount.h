@@ -65,12 +65,14 @@ public:
     // first asked for.
     struct LineItemGroup {
         QList<orv::ManagedObjectID> ids;
+        QList<orv::ManagedObjectID> transactionIDs; // beside the ids where no line item is made
         ORVCAccountingLineItemList lineItems;
         QList<double> dates;
         QList<orv::Decimal> amounts;
         QList<const ORVCAccountingCurrency*> currencies;
         void append(std::shared_ptr<ORVCAccountingLineItem> lineItem, double date, const ORVCAccountingCurrency* currency);
-        void append(const orv::ManagedObjectID& id, double date, const orv::Decimal& amount, const ORVCAccountingCurrency* currency);
+        void append(const orv::ManagedObjectID& id, const orv::ManagedObjectID& transactionID, double date, const orv::Decimal& amount,
+                    const ORVCAccountingCurrency* currency);
         // Entry i of the other group (of the same kind: made line items or ids alone).
         void appendFrom(const LineItemGroup& other, qsizetype i);
         qsizetype size() const { return ids.size(); }
@@ -82,6 +84,11 @@ public:
         LineItemGroup withoutAccount;
         // The range's transactions, held so that they stay loaded while a node caches them.
         QList<orv::ManagedObjectRef> held;
+        // Where the read made no line items: the same read through objects, and its answer once a
+        // node asked for most of its line items at once (then one read of the range's rows costs
+        // less than finding each line item by its key).
+        std::function<std::shared_ptr<const LoadedLineItems>()> readObjects;
+        mutable std::shared_ptr<const LoadedLineItems> objects;
     };
     // Fills this node's cache and its children's for the range (end excluded), keeping the schedule
     // versions for the expected events. Without loaded line items the node fetches its own.
@@ -167,6 +174,8 @@ private:
     void cacheLineItems(const LineItemGroup& group);
     // The cached line items, those of [first, last) made where they are not yet.
     const ORVCAccountingLineItemList& cachedLineItems(qsizetype first, qsizetype last) const;
+    // Fills the cache's line items from the loaded range read as objects (read then if not yet).
+    void takeLineItemsReadAsObjects() const;
 
     std::shared_ptr<ORVCAccountingContext> m_context;
     AccountRef m_account;
@@ -183,6 +192,7 @@ private:
     // The cached line items, made from their ids when first asked for (cachedLineItems(); null
     // until then), and the transactions loaded with them.
     QList<orv::ManagedObjectID> m_cachedLineItemIDs;
+    QList<orv::ManagedObjectID> m_cachedTransactionIDs;
     mutable ORVCAccountingLineItemList m_cachedLineItems;
     mutable QList<orv::ManagedObjectRef> m_heldTransactions;
     // The cached line items' dates and account amounts, read once at loading: sub-ranges are

@@ -89,6 +89,7 @@ struct BudgetReportRow {
     std::optional<qint64> index;
     std::optional<orv::Date> created;
     orv::ManagedObjectID id;
+    orv::ManagedObjectID transaction; // only where the read made no line item
     std::shared_ptr<ORVCAccountingLineItem> lineItem; // only where the read made it
     const ORVCAccountingAccountBase* account;
     const ORVCAccountingCurrency* currency;
@@ -111,7 +112,7 @@ void groupBudgetReportRows(QList<BudgetReportRow>& rows, bool madeLineItems,
         auto& group = row.account ? loaded.byAccount[row.account] : loaded.withoutAccount;
         if (madeLineItems)
             group.lineItems.append(std::move(row.lineItem));
-        group.append(row.id, row.date, row.amount, row.currency);
+        group.append(row.id, row.transaction, row.date, row.amount, row.currency);
     }
 }
 
@@ -171,9 +172,11 @@ orv::StoredValueFetch::Status readStoredBudgetReportLineItems(orv::ManagedObject
                                                               std::vector<StoredBudgetReportLineItem>& read)
 {
     const auto visit = [&](const orv::StoredValueRow& row) {
-        if (!touching.contains(budgetReportID(row.value(StoredTransaction))))
+        const orv::ManagedObjectID transaction = budgetReportID(row.value(StoredTransaction));
+        if (!touching.contains(transaction))
             return;
         StoredBudgetReportLineItem& item = read.emplace_back();
+        item.row.transaction = transaction;
         const auto date = budgetReportDate(row.value(StoredDate));
         item.row.date = date ? date->timeIntervalSinceReferenceDate() : -std::numeric_limits<double>::infinity();
         if (const QVariant index = row.value(StoredIntraDaySortIndex); index.isValid())
@@ -245,9 +248,17 @@ orvcLoadBudgetReportLineItems(orv::ManagedObjectContext& context, const std::opt
                               const std::optional<orv::Date>& end, const QList<std::shared_ptr<ORVCAccountingAccountBase>>& sourceAccounts,
                               const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts, bool withoutAccount)
 {
-    if (auto read = orvcReadBudgetReportStoredLineItems(context, start, end, sourceAccounts, accounts, withoutAccount))
-        return *read;
-    return orvcLoadBudgetReportLineItemObjects(context, start, end, sourceAccounts, accounts, withoutAccount);
+    auto read = orvcReadBudgetReportStoredLineItems(context, start, end, sourceAccounts, accounts, withoutAccount);
+    if (!read)
+        return orvcLoadBudgetReportLineItemObjects(context, start, end, sourceAccounts, accounts, withoutAccount);
+    if (!*read)
+        return nullptr;
+    auto loaded = std::const_pointer_cast<ORVCAccountingBudgetReportDestinationAccount::LoadedLineItems>(*read);
+    loaded->readObjects = [weakContext = context.weak_from_this(), start, end, sourceAccounts, accounts, withoutAccount] {
+        const auto held = weakContext.lock();
+        return held ? orvcLoadBudgetReportLineItemObjects(*held, start, end, sourceAccounts, accounts, withoutAccount) : nullptr;
+    };
+    return loaded;
 }
 
 std::optional<std::shared_ptr<const ORVCAccountingBudgetReportDestinationAccount::LoadedLineItems>>
@@ -328,8 +339,14 @@ orvcLoadBudgetReportLineItemObjects(orv::ManagedObjectContext& context, const st
         const orv::ManagedObjectID id = lineItem->objectID();
         const orv::Decimal amount = lineItem->accountAmount();
         rows.append({date ? date->timeIntervalSinceReferenceDate() : -std::numeric_limits<double>::infinity(),
-                     index.isValid() ? std::optional(index.toLongLong()) : std::nullopt, lineItem->creationTime(), id, std::move(lineItem),
-                     account.get(), currency.get(), amount});
+                     index.isValid() ? std::optional(index.toLongLong()) : std::nullopt,
+                     lineItem->creationTime(),
+                     id,
+                     {},
+                     std::move(lineItem),
+                     account.get(),
+                     currency.get(),
+                     amount});
     }
     loaded->held += currencies.values();
     groupBudgetReportRows(rows, true, *loaded);
