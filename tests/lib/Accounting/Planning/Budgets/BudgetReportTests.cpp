@@ -213,17 +213,36 @@ TEST_F(BudgetReportTest, StoredValuesLoadWhatTheLineItemsAsObjectsLoad)
         EXPECT_EQ(values.withoutAccount.size(), 2);
         EXPECT_EQ(loadedGroupText(values.withoutAccount), loadedGroupText(objects->withoutAccount));
 
-        // The report loaded from the stored values makes a node's line items when asked.
+        // The report loaded from the stored values makes a node's line items when asked: a few
+        // of them by their ids, most of them from the range read as objects.
+        const auto& ids = values.byAccount.value(food.get()).ids;
+        ASSERT_EQ(ids.size(), 4);
+        const struct {
+            const char* what;
+            orv::Date start;
+            orv::Date end;
+            qsizetype first;
+            qsizetype count;
+        } ranges[] = {
+            {"the first days of January, made by id", from, book.day("2026-01-06"), 0, 2},
+            {"a day on its own, made by id", book.day("2026-01-07"), book.day("2026-01-08"), 2, 1},
+            {"the whole range, read as objects", from, to, 0, 4},
+        };
+        for (const auto& range : ranges) {
+            ORVCAccountingBudgetReport report(book.context, budget, sources, accounts, {}, true, true);
+            report.loadBudgetDataFromDate(from, to);
+            const auto foodNode = report.nodeForAccountID(food->uniqueId());
+            ASSERT_TRUE(foodNode) << range.what;
+            const auto lineItems = foodNode->lineItemsFromStartDate(range.start, range.end);
+            ASSERT_EQ(lineItems.size(), range.count) << range.what;
+            for (qsizetype i = 0; i < lineItems.size(); ++i) {
+                EXPECT_EQ(lineItems[i]->objectID(), ids[range.first + i]) << range.what << " " << i;
+                EXPECT_EQ(lineItems[i]->accountAmount().toString(), values.byAccount.value(food.get()).amounts[range.first + i].toString())
+                    << range.what << " " << i;
+            }
+        }
         ORVCAccountingBudgetReport report(book.context, budget, sources, accounts, {}, true, true);
         report.loadBudgetDataFromDate(from, to);
-        const auto foodNode = report.nodeForAccountID(food->uniqueId());
-        ASSERT_TRUE(foodNode);
-        const auto lineItems = foodNode->lineItemsFromStartDate(from, to);
-        const auto& ids = values.byAccount.value(food.get()).ids;
-        ASSERT_EQ(lineItems.size(), 4);
-        ASSERT_EQ(ids.size(), 4);
-        for (qsizetype i = 0; i < lineItems.size(); ++i)
-            EXPECT_EQ(lineItems[i]->objectID(), ids[i]) << i;
         EXPECT_EQ(text(report.uncategorizedNode(true)->totalActualAmountFromStartDate(from, to, book.usd)), "17");
         EXPECT_EQ(text(report.uncategorizedNode(false)->totalActualAmountFromStartDate(from, to, book.usd)), "-23");
     });
