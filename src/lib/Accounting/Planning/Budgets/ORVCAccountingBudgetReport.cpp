@@ -125,7 +125,10 @@ void ORVCAccountingBudgetReport::loadBudgetDataFromDate(orv::Date start, orv::Da
         else
             withoutAccount = true;
     }
-    const auto loaded = moc ? orvcLoadBudgetReportLineItems(*moc, loadStart, end, m_sourceAccounts, accounts, withoutAccount) : nullptr;
+    // A report limited to tags asks every line item for its tags: read as objects straight away.
+    const auto loaded = !moc ? nullptr
+        : m_tags.isEmpty()   ? orvcLoadBudgetReportLineItems(*moc, loadStart, end, m_sourceAccounts, accounts, withoutAccount)
+                             : orvcLoadBudgetReportLineItemObjects(*moc, loadStart, end, m_sourceAccounts, accounts, withoutAccount);
     for (const auto& node : m_topLevel)
         node->cacheBudgetDataFromDate(loadStart, end, versions, shouldCancel, loaded);
 }

@@ -14,6 +14,7 @@
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "platform/DecimalBehavior.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,33 +127,118 @@ ORVCAccountingLineItemList ORVCAccountingBudgetReportDestinationAccount::fetchLi
     if (!loaded)
         return lineItems;
     // The cache keeps zero amounts on the expense side; a fresh fetch drops them.
-    for (const auto& lineItem : loaded->withoutAccount.lineItems) {
-        const orv::Decimal amount = lineItem->accountAmount();
-        if (isOnUncategorizedSide(amount) || (forCache && m_uncategorizedExpense && amount.isZero()))
-            lineItems.append(lineItem);
-    }
+    const auto& all = loaded->withoutAccount;
+    const ORVCAccountingLineItemList objects = all.objects(*moc);
+    for (qsizetype i = 0; i < all.size() && i < objects.size(); ++i)
+        if (const orv::Decimal& amount = all.amounts[i];
+            isOnUncategorizedSide(amount) || (forCache && m_uncategorizedExpense && amount.isZero()))
+            lineItems.append(objects[i]);
     return lineItems;
 }
 
 void ORVCAccountingBudgetReportDestinationAccount::LineItemGroup::append(std::shared_ptr<ORVCAccountingLineItem> lineItem, double date,
                                                                          const ORVCAccountingCurrency* currency)
 {
+    ids.append(lineItem->objectID());
+    transactionIDs.append(orv::ManagedObjectID());
+    amounts.append(lineItem->accountAmount());
     lineItems.append(std::move(lineItem));
     dates.append(date);
     currencies.append(currency);
 }
 
+void ORVCAccountingBudgetReportDestinationAccount::LineItemGroup::append(const orv::ManagedObjectID& id,
+                                                                         const orv::ManagedObjectID& transactionID, double date,
+                                                                         const orv::Decimal& amount, const ORVCAccountingCurrency* currency)
+{
+    ids.append(id);
+    transactionIDs.append(transactionID);
+    dates.append(date);
+    amounts.append(amount);
+    currencies.append(currency);
+}
+
+void ORVCAccountingBudgetReportDestinationAccount::LineItemGroup::appendFrom(const LineItemGroup& other, qsizetype i)
+{
+    ids.append(other.ids[i]);
+    if (i < other.transactionIDs.size())
+        transactionIDs.append(other.transactionIDs[i]);
+    if (i < other.lineItems.size())
+        lineItems.append(other.lineItems[i]);
+    dates.append(other.dates[i]);
+    amounts.append(other.amounts[i]);
+    currencies.append(other.currencies[i]);
+}
+
+ORVCAccountingLineItemList ORVCAccountingBudgetReportDestinationAccount::LineItemGroup::objects(orv::ManagedObjectContext& context) const
+{
+    if (lineItems.size() == ids.size())
+        return lineItems;
+    // Made together, the faults load together when the first of them is read.
+    ORVCAccountingLineItemList made;
+    made.reserve(ids.size());
+    for (const auto& object : context.objectsWithIDs(ids))
+        made.append(std::dynamic_pointer_cast<ORVCAccountingLineItem>(object));
+    return made;
+}
+
 void ORVCAccountingBudgetReportDestinationAccount::cacheLineItems(const LineItemGroup& group)
 {
+    m_cachedLineItemIDs = group.ids;
+    m_cachedTransactionIDs = group.transactionIDs;
     m_cachedLineItems = group.lineItems;
+    m_heldTransactions.clear();
     m_cachedDates = group.dates;
-    m_cachedAmounts.clear();
-    m_cachedAmounts.reserve(m_cachedLineItems.size());
+    m_cachedAmounts = group.amounts;
     m_cachedCurrency = group.currencies.isEmpty() ? nullptr : group.currencies.constFirst();
     m_cachedMixedCurrencies = std::any_of(group.currencies.cbegin(), group.currencies.cend(),
                                           [this](const ORVCAccountingCurrency* currency) { return currency != m_cachedCurrency; });
-    for (const auto& lineItem : m_cachedLineItems)
-        m_cachedAmounts.append(lineItem->accountAmount());
+}
+
+void ORVCAccountingBudgetReportDestinationAccount::takeLineItemsReadAsObjects() const
+{
+    if (!m_loaded->objects)
+        m_loaded->objects = m_loaded->readObjects();
+    if (!m_loaded->objects)
+        return;
+    const auto& read = m_account ? m_loaded->objects->byAccount.value(m_account.get()) : m_loaded->objects->withoutAccount;
+    QHash<orv::ManagedObjectID, qsizetype> places;
+    places.reserve(m_cachedLineItemIDs.size());
+    for (qsizetype i = 0; i < m_cachedLineItemIDs.size(); ++i)
+        places.insert(m_cachedLineItemIDs[i], i);
+    for (const auto& lineItem : read.lineItems)
+        if (const auto place = lineItem ? places.constFind(lineItem->objectID()) : places.cend(); place != places.cend())
+            m_cachedLineItems[*place] = lineItem;
+}
+
+const ORVCAccountingLineItemList& ORVCAccountingBudgetReportDestinationAccount::cachedLineItems(qsizetype first, qsizetype last) const
+{
+    // Read from the stored values, the cache holds ids: the line items of the range asked for are
+    // made as faults that load together when the first of them is read, and so are their
+    // transactions (held here, so that each line item finds its own among them). What a caller
+    // reads of them is read then, in one read for all; what it does not read is never read.
+    if (m_cachedLineItems.size() != m_cachedLineItemIDs.size())
+        m_cachedLineItems.resize(m_cachedLineItemIDs.size());
+    if (m_loaded && m_loaded->readObjects && last > first && 4 * (last - first) >= 3 * m_cachedLineItemIDs.size())
+        takeLineItemsReadAsObjects();
+    QList<qsizetype> places;
+    QList<orv::ManagedObjectID> ids;
+    QList<orv::ManagedObjectID> transactionIDs;
+    for (qsizetype i = first; i < last; ++i)
+        if (!m_cachedLineItems[i]) {
+            places.append(i);
+            ids.append(m_cachedLineItemIDs[i]);
+            if (i < m_cachedTransactionIDs.size())
+                transactionIDs.append(m_cachedTransactionIDs[i]);
+        }
+    const auto moc = m_context && !ids.isEmpty() ? m_context->managedObjectContext() : nullptr;
+    if (!moc)
+        return m_cachedLineItems;
+    m_heldTransactions += moc->objectsWithIDs(transactionIDs);
+    const QList<orv::ManagedObjectRef> made = moc->objectsWithIDs(ids);
+    for (qsizetype i = 0; i < made.size() && i < places.size(); ++i)
+        m_cachedLineItems[places[i]] = std::dynamic_pointer_cast<ORVCAccountingLineItem>(made[i]);
+    return m_cachedLineItems;
 }
 
 void ORVCAccountingBudgetReportDestinationAccount::cacheBudgetDataFromDate(const std::optional<orv::Date>& start,
@@ -187,10 +273,9 @@ void ORVCAccountingBudgetReportDestinationAccount::cacheBudgetDataFromDate(const
     } else {
         LineItemGroup side;
         const auto& all = loaded->withoutAccount;
-        for (qsizetype i = 0; i < all.lineItems.size(); ++i)
-            if (const orv::Decimal amount = all.lineItems[i]->accountAmount();
-                isOnUncategorizedSide(amount) || (m_uncategorizedExpense && amount.isZero()))
-                side.append(all.lineItems[i], all.dates[i], all.currencies[i]);
+        for (qsizetype i = 0; i < all.size(); ++i)
+            if (const orv::Decimal& amount = all.amounts[i]; isOnUncategorizedSide(amount) || (m_uncategorizedExpense && amount.isZero()))
+                side.appendFrom(all, i);
         cacheLineItems(side);
     }
     m_cached = true;
@@ -240,9 +325,10 @@ ORVCAccountingLineItemList ORVCAccountingBudgetReportDestinationAccount::lineIte
         return found;
     }
     const auto [first, last] = cachedIndexRange(start, end);
-    for (qsizetype i = first; i < last; ++i)
-        if (passesTags(*m_cachedLineItems[i]))
-            found.append(m_cachedLineItems[i]);
+    const ORVCAccountingLineItemList& cached = cachedLineItems(first, last);
+    for (qsizetype i = first; i < last && i < cached.size(); ++i)
+        if (cached[i] && passesTags(*cached[i]))
+            found.append(cached[i]);
     return found;
 }
 

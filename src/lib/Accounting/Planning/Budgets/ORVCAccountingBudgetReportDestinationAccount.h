@@ -12,6 +12,7 @@
 #include "Accounting/Planning/Budgets/ORVCAccountingCashFlowLineItem.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingTagSummary.h"
 #include "platform/CalendarUnit.h"
+#include "platform/store/ManagedObjectID.h"
 
 #include <QSet>
 
@@ -22,6 +23,10 @@ class ORVCAccountingBudgetReportScheduledEvent;
 class ORVCAccountingScheduledTemplateSelector;
 class ORVCAccountingBudgetReport;
 class ORVCAccountingContext;
+
+namespace orv {
+class ManagedObjectContext;
+}
 
 class ORV_ACCOUNTING_EXPORT ORVCAccountingBudgetReportDestinationAccount {
 public:
@@ -54,19 +59,36 @@ public:
 
     // The line items of a loaded range that count (their transaction touches a source account, no
     // adjustment), read once by the report for all its nodes, in register order.
-    // Line items with what loading read of each: its transaction's date (seconds since the
-    // reference date) and the currency of its account amount.
+    // Line items with what loading read of each: its id, its transaction's date (seconds since
+    // the reference date), its account amount and that amount's currency. A read of the stored
+    // values makes no line items (`lineItems` stays empty); they are made from the ids when
+    // first asked for.
     struct LineItemGroup {
+        QList<orv::ManagedObjectID> ids;
+        QList<orv::ManagedObjectID> transactionIDs; // beside the ids where no line item is made
         ORVCAccountingLineItemList lineItems;
         QList<double> dates;
+        QList<orv::Decimal> amounts;
         QList<const ORVCAccountingCurrency*> currencies;
         void append(std::shared_ptr<ORVCAccountingLineItem> lineItem, double date, const ORVCAccountingCurrency* currency);
+        void append(const orv::ManagedObjectID& id, const orv::ManagedObjectID& transactionID, double date, const orv::Decimal& amount,
+                    const ORVCAccountingCurrency* currency);
+        // Entry i of the other group (of the same kind: made line items or ids alone).
+        void appendFrom(const LineItemGroup& other, qsizetype i);
+        qsizetype size() const { return ids.size(); }
+        // The line items, made from the ids when the read made none.
+        ORVCAccountingLineItemList objects(orv::ManagedObjectContext& context) const;
     };
     struct LoadedLineItems {
         QHash<const ORVCAccountingAccountBase*, LineItemGroup> byAccount;
         LineItemGroup withoutAccount;
         // The range's transactions, held so that they stay loaded while a node caches them.
         QList<orv::ManagedObjectRef> held;
+        // Where the read made no line items: the same read through objects, and its answer once a
+        // node asked for most of its line items at once (then one read of the range's rows costs
+        // less than finding each line item by its key).
+        std::function<std::shared_ptr<const LoadedLineItems>()> readObjects;
+        mutable std::shared_ptr<const LoadedLineItems> objects;
     };
     // Fills this node's cache and its children's for the range (end excluded), keeping the schedule
     // versions for the expected events. Without loaded line items the node fetches its own.
@@ -150,6 +172,10 @@ private:
     bool passesTags(const ORVCAccountingLineItem& lineItem) const;
     bool isOnUncategorizedSide(const orv::Decimal& amount) const;
     void cacheLineItems(const LineItemGroup& group);
+    // The cached line items, those of [first, last) made where they are not yet.
+    const ORVCAccountingLineItemList& cachedLineItems(qsizetype first, qsizetype last) const;
+    // Fills the cache's line items from the loaded range read as objects (read then if not yet).
+    void takeLineItemsReadAsObjects() const;
 
     std::shared_ptr<ORVCAccountingContext> m_context;
     AccountRef m_account;
@@ -163,7 +189,12 @@ private:
     bool m_cached = false;
     std::optional<orv::Date> m_cachedStartDate;
     std::optional<orv::Date> m_cachedEndDate;
-    ORVCAccountingLineItemList m_cachedLineItems;
+    // The cached line items, made from their ids when first asked for (cachedLineItems(); null
+    // until then), and the transactions loaded with them.
+    QList<orv::ManagedObjectID> m_cachedLineItemIDs;
+    QList<orv::ManagedObjectID> m_cachedTransactionIDs;
+    mutable ORVCAccountingLineItemList m_cachedLineItems;
+    mutable QList<orv::ManagedObjectRef> m_heldTransactions;
     // The cached line items' dates and account amounts, read once at loading: sub-ranges are
     // found and summed without going back to each line item.
     QList<double> m_cachedDates;

@@ -1,6 +1,7 @@
 // The budget report over a small document: account nodes nested under their ancestor categories,
 // actual and budgeted amounts per node and deep, sub-ranges of a loaded range, and the report's
-// income and expense totals — one table of the report's numbers.
+// income and expense totals — one table of the report's numbers. Loading from the stored values
+// answers what loading the line items as objects answers.
 
 #include "lib/Accounting/Planning/Budgets/BudgetTestSupport.h"
 
@@ -10,6 +11,8 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Accounting/Planning/Budgets/ORVCAccountingBudgetReport.h"
+#include "Accounting/Planning/Budgets/ORVCAccountingBudgetReportLoading.h"
+#include "platform/store/ManagedObjectContext.h"
 
 using budgettest::amount;
 using budgettest::BudgetBook;
@@ -60,17 +63,25 @@ protected:
                                                        ORVCAccountingBudgetIntervalMonth, book.day(from), std::nullopt, &error));
     }
 
-    void spend(const ORVCAccountingAccountBaseRef& from, const std::shared_ptr<ORVCAccountingAccountBase>& category, const char* iso,
-               const char* value)
+    // The category line item of the new transaction (null when the transaction is not made).
+    std::shared_ptr<ORVCAccountingLineItem> spend(const ORVCAccountingAccountBaseRef& from,
+                                                  const std::shared_ptr<ORVCAccountingAccountBase>& category, const char* iso,
+                                                  const char* value)
     {
         const auto type = transactionTypeForBaseType(
             *book.context, amount(value).isNegative() ? ORVCAccountingBaseTypeWithdrawal : ORVCAccountingBaseTypeDeposit);
         const auto lineItem = ORVCAccountingTransaction::insertNewTransactionType(type, from, book.day(iso).addingTimeInterval(12 * 3600),
                                                                                   amount(value), book.moc());
-        ASSERT_TRUE(lineItem) << iso;
+        EXPECT_TRUE(lineItem) << iso;
+        if (!lineItem)
+            return nullptr;
+        std::shared_ptr<ORVCAccountingLineItem> categoryLineItem;
         for (const auto& other : lineItem->transaction()->lineItems())
-            if (other != lineItem)
+            if (other != lineItem) {
                 other->setAccount(category);
+                categoryLineItem = other;
+            }
+        return categoryLineItem;
     }
 };
 
@@ -140,6 +151,100 @@ TEST_F(BudgetReportTest, LoadedBudgetItemsStayUntilTheNextLoad)
         EXPECT_EQ(text(report.totalExpectedUnscheduledExpensesFromStartDate(book.day("2030-01-01"), book.day("2030-01-02"), book.usd)),
                   "12.9")
             << "food at its March plan (1/31 of 400); the nested produce node is left out";
+    });
+}
+
+// What a loading read holds for one group, as text: each line item's id, date, amount and currency.
+std::vector<std::string> loadedGroupText(const ORVCAccountingBudgetReportDestinationAccount::LineItemGroup& group)
+{
+    std::vector<std::string> rows;
+    EXPECT_EQ(group.dates.size(), group.size());
+    EXPECT_EQ(group.amounts.size(), group.size());
+    EXPECT_EQ(group.currencies.size(), group.size());
+    for (qsizetype i = 0; i < group.size() && i < group.dates.size() && i < group.amounts.size() && i < group.currencies.size(); ++i)
+        rows.push_back(group.ids[i].uriRepresentation().toString().toStdString() + " " + std::to_string(group.dates[i]) + " "
+                       + group.amounts[i].toString().toStdString() + " "
+                       + (group.currencies[i] ? group.currencies[i]->uniqueId().toStdString() : std::string("none")));
+    return rows;
+}
+
+TEST_F(BudgetReportTest, StoredValuesLoadWhatTheLineItemsAsObjectsLoad)
+{
+    book.perform([&] {
+        orv::Error error;
+        // Beside the fixture's: a source in another currency, line items without an account on
+        // both sides, one with a security line item, and an adjustment (left out).
+        const auto euro = book.currency("EUR", "Euro", "€");
+        const auto cash = book.accountIn(ORVCAccountClassChecking, "Cash", euro);
+        ASSERT_TRUE(euro && cash);
+        spend(cash, food, "2026-01-07", "-42.5");
+        spend(checking, nullptr, "2026-01-08", "-17");
+        spend(checking, nullptr, "2026-01-09", "23");
+        const auto withSecurity = spend(checking, food, "2026-01-05", "-12");
+        const auto security =
+            ORVCAccountingManagedObject::insertNewObjectForEntityForName(QStringLiteral("SecurityLineItem"), book.moc(), &error);
+        ASSERT_TRUE(withSecurity && security) << error.debugDescription().toStdString();
+        ASSERT_TRUE(withSecurity->setObjectForKey(security, QStringLiteral("pSecurityLineItem"), &error));
+        const auto adjusted = spend(checking, food, "2026-01-06", "-500");
+        ASSERT_TRUE(adjusted && adjusted->transaction()->setAdjustment(true, &error)) << error.debugDescription().toStdString();
+
+        const QList<std::shared_ptr<ORVCAccountingAccountBase>> sources{checking, cash};
+        const QList<std::shared_ptr<ORVCAccountingAccountBase>> accounts{food, produce, salary};
+        const orv::Date from = book.day("2026-01-01"), to = book.day("2027-01-01");
+        auto& moc = *book.moc();
+        EXPECT_FALSE(orvcReadBudgetReportStoredLineItems(moc, from, to, sources, accounts, true))
+            << "unsaved changes are seen by objects only";
+        const auto unsaved = orvcLoadBudgetReportLineItems(moc, from, to, sources, accounts, true);
+        book.save();
+
+        const auto objects = orvcLoadBudgetReportLineItemObjects(moc, from, to, sources, accounts, true);
+        const auto stored = orvcReadBudgetReportStoredLineItems(moc, from, to, sources, accounts, true);
+        ASSERT_TRUE(unsaved && objects && stored && *stored);
+        const auto& values = **stored;
+        ASSERT_EQ(objects->byAccount.size(), 3);
+        ASSERT_EQ(values.byAccount.size(), 3);
+        for (const auto& account : accounts) {
+            const auto& read = values.byAccount.value(account.get());
+            EXPECT_EQ(loadedGroupText(read), loadedGroupText(objects->byAccount.value(account.get()))) << account->name().toStdString();
+            EXPECT_EQ(loadedGroupText(read), loadedGroupText(unsaved->byAccount.value(account.get()))) << account->name().toStdString();
+            EXPECT_TRUE(read.lineItems.isEmpty()) << "no line item is made for the stored values";
+        }
+        EXPECT_EQ(values.byAccount.value(food.get()).size(), 4) << "three in dollars, one in euros; the adjustment is left out";
+        EXPECT_EQ(values.withoutAccount.size(), 2);
+        EXPECT_EQ(loadedGroupText(values.withoutAccount), loadedGroupText(objects->withoutAccount));
+
+        // The report loaded from the stored values makes a node's line items when asked: a few
+        // of them by their ids, most of them from the range read as objects.
+        const auto& ids = values.byAccount.value(food.get()).ids;
+        ASSERT_EQ(ids.size(), 4);
+        const struct {
+            const char* what;
+            orv::Date start;
+            orv::Date end;
+            qsizetype first;
+            qsizetype count;
+        } ranges[] = {
+            {"the first days of January, made by id", from, book.day("2026-01-06"), 0, 2},
+            {"a day on its own, made by id", book.day("2026-01-07"), book.day("2026-01-08"), 2, 1},
+            {"the whole range, read as objects", from, to, 0, 4},
+        };
+        for (const auto& range : ranges) {
+            ORVCAccountingBudgetReport report(book.context, budget, sources, accounts, {}, true, true);
+            report.loadBudgetDataFromDate(from, to);
+            const auto foodNode = report.nodeForAccountID(food->uniqueId());
+            ASSERT_TRUE(foodNode) << range.what;
+            const auto lineItems = foodNode->lineItemsFromStartDate(range.start, range.end);
+            ASSERT_EQ(lineItems.size(), range.count) << range.what;
+            for (qsizetype i = 0; i < lineItems.size(); ++i) {
+                EXPECT_EQ(lineItems[i]->objectID(), ids[range.first + i]) << range.what << " " << i;
+                EXPECT_EQ(lineItems[i]->accountAmount().toString(), values.byAccount.value(food.get()).amounts[range.first + i].toString())
+                    << range.what << " " << i;
+            }
+        }
+        ORVCAccountingBudgetReport report(book.context, budget, sources, accounts, {}, true, true);
+        report.loadBudgetDataFromDate(from, to);
+        EXPECT_EQ(text(report.uncategorizedNode(true)->totalActualAmountFromStartDate(from, to, book.usd)), "17");
+        EXPECT_EQ(text(report.uncategorizedNode(false)->totalActualAmountFromStartDate(from, to, book.usd)), "-23");
     });
 }
 
