@@ -169,10 +169,15 @@ void ORVDocumentWindowController::createNewAccount()
 {
     // The assistant works in a child of the work context and saves what it made into the work
     // context; the command commits the work context through the document's write bracket.
-    const auto work = ORVDocumentAccess(m_document).makeWritingContext();
+    orv::Error refused;
+    const auto work = ORVDocumentAccess(m_document).makeWritingContext(&refused);
     const auto child = Sessions::makeChildContext(work);
-    if (!child)
+    if (!child) {
+        // A read-only or closing document: said before the assistant asks anything.
+        if (!refused.isNull())
+            presentCommitError(refused);
         return;
+    }
     // No configuration and no limit on the account classes.
     const AssistantRequest request{ORVDocumentWindowAssistantAccountSetupMaker, ORVDocumentWindowAssistantAccountSetup, child, nullptr, {}};
     const ORVMAssistantSessionPtr session = makeAssistantSession(request);
