@@ -28,28 +28,20 @@ QVariant ORVQIFExportBuilderOperation::performOperationWithAccountingContext(con
 {
     const auto categories = context->accountBasesForIDs(m_categoryIDs);
     const auto securities = orderedAllSecurities(*context);
-    QVariantList documents;
-    std::optional<orv::Error> failure;
-    for (const auto& currency : context->orderedActiveCurrencies()) {
-        const auto accounts = accountsForCurrency(*context, currency);
-        if (accounts.isEmpty())
-            continue;
-        ORVQIFExportBuilder builder(accounts, categories, securities, m_startDate, m_endDate);
-        builder.setObscureSensitiveData(m_obscureSensitiveData);
-        builder.setProgressItem(m_progressItem);
-        ORVFQIFDataWriter writer;
-        writer.setEncoding(ORVFUTF8StringEncoding);
-        if (m_writerSetup)
-            m_writerSetup(writer);
-        orv::Error builderError;
-        if (builder.process(writer, &builderError))
-            documents.append(writer.memoryData());
-        else
-            failure = builderError;
-    }
-    if (failure) {
-        orv::setError(error, *failure);
-        return {};
-    }
-    return documents;
+    return orvExportDocumentPerCurrency(
+        *context, m_accountIDs,
+        [&](const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts, QByteArray& document, orv::Error& documentError) {
+            ORVQIFExportBuilder builder(accounts, categories, securities, m_startDate, m_endDate);
+            builder.setObscureSensitiveData(m_obscureSensitiveData);
+            builder.setProgressItem(m_progressItem);
+            ORVFQIFDataWriter writer;
+            writer.setEncoding(ORVFUTF8StringEncoding);
+            if (m_writerSetup)
+                m_writerSetup(writer);
+            if (!builder.process(writer, &documentError))
+                return false;
+            document = writer.memoryData();
+            return true;
+        },
+        error);
 }

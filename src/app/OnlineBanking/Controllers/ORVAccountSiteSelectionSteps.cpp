@@ -72,7 +72,7 @@ QString orvCapitalizedWords(const QString& text)
 
 // ---- The account-type question ----
 
-ORVAccountTypeStep::ORVAccountTypeStep(const QVariantMap& params) : ORVMAssistantStep(params)
+ORVAccountTypeStep::ORVAccountTypeStep(const QVariantMap& params) : ORVAccountSetupFormStep(params, placeholderIdentifier)
 {
     addAction(ORVOnlineBankingActions::performChooseAccountType, [this](QObject*) { performChooseAccountType(); });
 }
@@ -82,7 +82,7 @@ ORVAccountTypeStep::~ORVAccountTypeStep() = default;
 void ORVAccountTypeStep::setAccountType(qint64 accountType)
 {
     m_accountType = accountType;
-    if (m_form.hasView())
+    if (m_placedForm.hasView())
         if (QRadioButton* button = typeView()->choice(int(accountType)); button && !button->isChecked())
             button->setChecked(true);
 }
@@ -104,19 +104,9 @@ void ORVAccountTypeStep::performChooseAccountType()
     }
 }
 
-void ORVAccountTypeStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.place(primitive, placeholderIdentifier);
-}
-
-void ORVAccountTypeStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.forget(primitive, placeholderIdentifier);
-}
-
 void ORVAccountTypeStep::didLoadScreen()
 {
-    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
+    placeFormInScreen();
     ORVMAssistantStep::didLoadScreen();
     ORVAccountTypeView* view = typeView();
     if (QRadioButton* button = view->choice(int(m_accountType)))
@@ -142,7 +132,7 @@ void ORVAccountTypeStep::backIntoStepWithData(const QVariant& data)
 
 // ---- The site search ----
 
-ORVAccountSiteSelectionStep::ORVAccountSiteSelectionStep(const QVariantMap& params) : ORVMAssistantStep(params)
+ORVAccountSiteSelectionStep::ORVAccountSiteSelectionStep(const QVariantMap& params) : ORVAccountSetupFormStep(params, placeholderIdentifier)
 {
     addAction(ORVOnlineBankingActions::createNewSite, [this](QObject*) { createNewSite(); });
 }
@@ -171,16 +161,6 @@ QTableView* ORVAccountSiteSelectionStep::sitesTableView()
     return selectionView()->sitesTable();
 }
 
-void ORVAccountSiteSelectionStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.place(primitive, placeholderIdentifier);
-}
-
-void ORVAccountSiteSelectionStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.forget(primitive, placeholderIdentifier);
-}
-
 void ORVAccountSiteSelectionStep::setSearchString(const QString& text)
 {
     if (text == m_searchString && !text.isNull() == !m_searchString.isNull())
@@ -192,7 +172,7 @@ void ORVAccountSiteSelectionStep::setSearchString(const QString& text)
 
 int ORVAccountSiteSelectionStep::selectedRow() const
 {
-    if (!m_form.hasView())
+    if (!m_placedForm.hasView())
         return -1;
     auto* self = const_cast<ORVAccountSiteSelectionStep*>(this);
     const QModelIndexList rows = self->sitesTableView()->selectionModel()->selectedRows();
@@ -218,7 +198,7 @@ void ORVAccountSiteSelectionStep::advanceIntoStepWithData(const QVariant& data)
 
 void ORVAccountSiteSelectionStep::didLoadScreen()
 {
-    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
+    placeFormInScreen();
     ORVMAssistantStep::didLoadScreen();
     const auto session = this->session();
     if (!session)
@@ -264,7 +244,7 @@ void ORVAccountSiteSelectionStep::didLoadScreen()
 
 void ORVAccountSiteSelectionStep::willUnloadScreen()
 {
-    if (m_form.hasView())
+    if (m_placedForm.hasView())
         searchField()->removeEventFilter(this);
     ORVMAssistantStep::willUnloadScreen();
 }
@@ -277,7 +257,7 @@ void ORVAccountSiteSelectionStep::didLeaveStep()
 
 void ORVAccountSiteSelectionStep::showSites()
 {
-    if (!m_form.hasView())
+    if (!m_placedForm.hasView())
         return;
     ORVAccountSiteSelectionView* view = selectionView();
     const QList<ORVAccountSiteRow>& rows = arrangedSites();
@@ -344,7 +324,7 @@ void ORVAccountSiteSelectionStep::tableViewSelectionDidChange()
 
 void ORVAccountSiteSelectionStep::searchDidChange()
 {
-    if (!m_form.hasView())
+    if (!m_placedForm.hasView())
         return;
     if (!arrangedSites().isEmpty())
         selectRow(0);
@@ -387,7 +367,7 @@ void ORVAccountSiteSelectionStep::createNewSite()
 
 bool ORVAccountSiteSelectionStep::doCommandBySelector(QObject* control, FieldCommand command)
 {
-    if (!m_form.hasView() || control != searchField())
+    if (!m_placedForm.hasView() || control != searchField())
         return false;
     const int rows = int(arrangedSites().size());
     const int current = selectedRow();
@@ -457,7 +437,7 @@ void ORVDebugSiteSelectionStep::setSelectedSiteID(const QString& siteId)
 // ---- The ways to connect ----
 
 ORVAccountProviderSelectionStep::ORVAccountProviderSelectionStep(const QVariantMap& params)
-    : ORVMAssistantStep(params),
+    : ORVAccountSetupFormStep(params, placeholderIdentifier),
       m_allowManualAccountSelection(params.value(QStringLiteral("manual")).toString().compare(u"NO", Qt::CaseInsensitive) != 0)
 {
     addAction(ORVOnlineBankingActions::advance, [this](QObject*) { advance(); });
@@ -492,19 +472,9 @@ void ORVAccountProviderSelectionStep::setManualSelected(bool selected)
         setSelectedType(ManualProvider);
 }
 
-void ORVAccountProviderSelectionStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.place(primitive, placeholderIdentifier);
-}
-
-void ORVAccountProviderSelectionStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.forget(primitive, placeholderIdentifier);
-}
-
 void ORVAccountProviderSelectionStep::didLoadScreen()
 {
-    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
+    placeFormInScreen();
     ORVMAssistantStep::didLoadScreen();
     decideChoices();
     bindChoices();
@@ -650,7 +620,7 @@ bool ORVAccountProviderSelectionStep::openDABetaSupportPage()
 
 // ---- An institution that is not in the catalogue ----
 
-ORVAccountCreateSiteStep::ORVAccountCreateSiteStep(const QVariantMap& params) : ORVMAssistantStep(params) {}
+ORVAccountCreateSiteStep::ORVAccountCreateSiteStep(const QVariantMap& params) : ORVAccountSetupFormStep(params, placeholderIdentifier) {}
 
 ORVAccountCreateSiteStep::~ORVAccountCreateSiteStep() = default;
 
@@ -680,19 +650,9 @@ bool ORVAccountCreateSiteStep::validateSiteURLString(QString* value, orv::Error*
     return true;
 }
 
-void ORVAccountCreateSiteStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.place(primitive, placeholderIdentifier);
-}
-
-void ORVAccountCreateSiteStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.forget(primitive, placeholderIdentifier);
-}
-
 void ORVAccountCreateSiteStep::didLoadScreen()
 {
-    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
+    placeFormInScreen();
     ORVMAssistantStep::didLoadScreen();
     ORVAccountCreateSiteView* view = addressView();
     view->addressField()->setText(siteURLString());
@@ -704,7 +664,7 @@ void ORVAccountCreateSiteStep::didLoadScreen()
 
 bool ORVAccountCreateSiteStep::storeField()
 {
-    if (!m_form.hasView())
+    if (!m_placedForm.hasView())
         return true;
     ORVAccountCreateSiteView* view = addressView();
     QString value = view->addressField()->text();
