@@ -5,6 +5,7 @@
 #include "ImportExport/Presenters/ORVExportRuns.h"
 #include "ImportExport/Views/ORVExportSavePanel.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVAssistantStepAdvance.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
@@ -22,12 +23,6 @@ namespace {
 QString ORVExportAssistantActionsText(const char* text)
 {
     return QCoreApplication::translate("Localizable", text);
-}
-
-void ORVExportAssistantActionsAdvance(ORVMAssistantStep& step, const QString& transition)
-{
-    if (const auto session = step.session(); session && session->process())
-        session->process()->advanceWithTransition(transition);
 }
 
 orv::Error ORVExportAssistantActionsWriteError(const QString& path, const QString& reason)
@@ -112,7 +107,7 @@ void ORVExportAssistantActionsRunExport(ORVMAssistantActionStep& step, ORVExport
             if (!written)
                 return;
             if (paths.size() < 2) {
-                ORVExportAssistantActionsAdvance(*owner, QStringLiteral("success"));
+                orvAdvanceAssistantStep(*owner, QStringLiteral("success"));
                 return;
             }
             // Several files where one was asked for: the user is told what went where.
@@ -120,7 +115,7 @@ void ORVExportAssistantActionsRunExport(ORVMAssistantActionStep& step, ORVExport
             ORVMSheetPresenter::shared().presentAlert(
                 owner->windowController() ? owner->windowController()->window() : nullptr,
                 ORVExportAssistantActionsSeveralFilesAlert(paths),
-                [keep](int) { ORVExportAssistantActionsAdvance(static_cast<ORVMAssistantStep&>(*keep), QStringLiteral("success")); });
+                [keep](int) { orvAdvanceAssistantStep(static_cast<ORVMAssistantStep&>(*keep), QStringLiteral("success")); });
         });
 }
 
@@ -155,13 +150,13 @@ void startExportSessionForConfiguration(ORVMAssistantActionStep& step)
         return;
     switch (orvSessionExportConfiguration(*session)->exportFormat) {
     case ORVExportFormatTXF:
-        ORVExportAssistantActionsAdvance(step, QStringLiteral("txf"));
+        orvAdvanceAssistantStep(step, QStringLiteral("txf"));
         break;
     case ORVExportFormatQIF:
-        ORVExportAssistantActionsAdvance(step, QStringLiteral("qif"));
+        orvAdvanceAssistantStep(step, QStringLiteral("qif"));
         break;
     default:
-        ORVExportAssistantActionsAdvance(step, QStringLiteral("continue"));
+        orvAdvanceAssistantStep(step, QStringLiteral("continue"));
         break;
     }
 }
@@ -221,7 +216,7 @@ void promptForExportDestination(ORVMAssistantActionStep& step)
         if (sheet)
             sheet->deleteLater();
         if (confirmed)
-            ORVExportAssistantActionsAdvance(*keep, QStringLiteral("success"));
+            orvAdvanceAssistantStep(*keep, QStringLiteral("success"));
         else if (ORVMAssistantWindowController* owner = keep->windowController())
             owner->attemptBack(keep.get());
     });

@@ -3,6 +3,8 @@
 #include "ImportExport/ORVImportExportActions.h"
 #include "ImportExport/Presenters/ORVFileImportRuns.h"
 
+#include "Shell/Public/ORVAssistantStepAdvance.h"
+
 #include "Foundation/Progress/ORVFProgressItem.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
@@ -18,12 +20,6 @@ using Step = ORVMAssistantActionStep;
 QString ORVFileImportActionText(const char* text)
 {
     return QCoreApplication::translate("Localizable", text);
-}
-
-void ORVFileImportActionAdvance(ORVMAssistantStep& step, const QString& transition)
-{
-    if (const auto session = step.session(); session && session->process())
-        session->process()->advanceWithTransition(transition);
 }
 
 // Back to the screen before the action state (action states are passed over).
@@ -57,7 +53,7 @@ void ORVFileImportActionShowError(ORVMAssistantStep& step, const orv::Error& err
 void ORVFileImportActionFinish(ORVMAssistantStep& step, const ORVFileImportRunOutcome& outcome, bool importing)
 {
     if (!outcome.transition.isEmpty()) {
-        ORVFileImportActionAdvance(step, outcome.transition);
+        orvAdvanceAssistantStep(step, outcome.transition);
         return;
     }
     const auto keep = step.shared_from_this();
@@ -134,7 +130,7 @@ void importableTypeForCurrentSourceFile(Step& step)
     if (!session)
         return;
     if (const QString kind = orvFileImportSourceFileKind(*session); !kind.isEmpty()) {
-        ORVFileImportActionAdvance(step, kind);
+        orvAdvanceAssistantStep(step, kind);
         return;
     }
     orvFileImportDropSourceFiles(*session);
@@ -144,7 +140,7 @@ void importableTypeForCurrentSourceFile(Step& step)
     // The session ends on "failure": taken from the event loop, never inside the step's entry,
     // which an alert answered at once would otherwise do.
     ORVMSheetPresenter::shared().presentAlert(nullptr, alert, [keep](int) {
-        QTimer::singleShot(0, [keep] { ORVFileImportActionAdvance(static_cast<ORVMAssistantStep&>(*keep), QStringLiteral("failure")); });
+        QTimer::singleShot(0, [keep] { orvAdvanceAssistantStep(static_cast<ORVMAssistantStep&>(*keep), QStringLiteral("failure")); });
     });
 }
 
@@ -161,13 +157,13 @@ void parseCurrentSourceFile(Step& step)
 void currentSourceFileContainsMultipleAccounts(Step& step)
 {
     if (const auto session = step.session())
-        ORVFileImportActionAdvance(step, orvFileImportMultipleAccountsTransition(*session));
+        orvAdvanceAssistantStep(step, orvFileImportMultipleAccountsTransition(*session));
 }
 
 void sessionShouldCreateNewAccounts(Step& step)
 {
     if (const auto session = step.session())
-        ORVFileImportActionAdvance(step, orvFileImportCreatesNewAccountsTransition(*session));
+        orvAdvanceAssistantStep(step, orvFileImportCreatesNewAccountsTransition(*session));
 }
 
 void buildTransactionsForTabularDocument(Step& step)
@@ -193,7 +189,7 @@ void importTransactionsForOFXDocument(Step& step)
 void sessionShouldContinueImporting(Step& step)
 {
     if (const auto session = step.session())
-        ORVFileImportActionAdvance(step, orvFileImportNextFileTransition(*session));
+        orvAdvanceAssistantStep(step, orvFileImportNextFileTransition(*session));
 }
 
 } // namespace ORVFileImportAssistantActions

@@ -5,6 +5,8 @@
 #include "OnlineBanking/Public/ORVAssistantScreenPlaceholders.h"
 #include "OnlineBanking/Views/ORVAccountSetupFormViews.h"
 
+#include "Shell/Public/ORVAssistantStepAdvance.h"
+
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
@@ -24,12 +26,6 @@ namespace {
 QString accountSetupStepText(const char* text)
 {
     return QCoreApplication::translate("Localizable", text);
-}
-
-void accountSetupStepAdvance(ORVMAssistantStep& step, const QString& transition)
-{
-    if (const auto session = step.session(); session && session->process())
-        session->process()->advanceWithTransition(transition);
 }
 
 // A field whose text does not read is marked until it is typed into again.
@@ -273,7 +269,7 @@ void ORVAccountLinkToAssetOptionsStep::skipAccountLink()
     if (!session)
         return;
     ORVAccountSetupSessionData(*session).setSelectedAccountIDs({});
-    accountSetupStepAdvance(*this, QStringLiteral("done"));
+    orvAdvanceAssistantStep(*this, QStringLiteral("done"));
 }
 
 // ---- Collect address ----
@@ -391,7 +387,7 @@ void ORVAccountCollectAddressStep::doneWithAddress()
     orv::Error error;
     if (ORVAccountSetupForms::storeAddress(orvSessionAccountingContext(*session),
                                            ORVAccountSetupSessionData(*session).selectedPrimaryAccountID(), m_address, &error)) {
-        accountSetupStepAdvance(*this, QStringLiteral("done"));
+        orvAdvanceAssistantStep(*this, QStringLiteral("done"));
         return;
     }
     // The page stays with what was typed.

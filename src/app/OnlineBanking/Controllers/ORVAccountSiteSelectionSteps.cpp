@@ -10,6 +10,7 @@
 #include "OnlineBanking/Public/ORVAssistantScreenPlaceholders.h"
 #include "OnlineBanking/Views/ORVAccountSiteSearchViews.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
+#include "Shell/Public/ORVAssistantStepAdvance.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
@@ -32,12 +33,6 @@ namespace {
 QString siteStepText(const char* text)
 {
     return QCoreApplication::translate("Localizable", text);
-}
-
-void siteStepAdvance(ORVMAssistantStep& step, const QString& transition)
-{
-    if (const auto session = step.session(); session && session->process())
-        session->process()->advanceWithTransition(transition);
 }
 
 // The window gives its screen the focus once the screen is shown; the step's own field takes it
@@ -90,7 +85,7 @@ void ORVAccountTypeStep::setAccountType(qint64 accountType)
 void ORVAccountTypeStep::performChooseAccountType()
 {
     if (m_accountType == 0)
-        siteStepAdvance(*this, ORVAccountSetupTransitions::linkedAccount);
+        orvAdvanceAssistantStep(*this, ORVAccountSetupTransitions::linkedAccount);
     else if (m_accountType == 1 || m_accountType == 2) {
         // The kind the next screen proposes follows the answer: a house is real estate; another
         // asset keeps an asset kind already chosen other than real estate.
@@ -100,7 +95,7 @@ void ORVAccountTypeStep::performChooseAccountType()
                 configuration->setAccountClass(
                     ORVAccountSetupForms::proposedAssetAccountClass(m_accountType == 1, configuration->accountClass()));
         }
-        siteStepAdvance(*this, ORVAccountSetupTransitions::assetAccount);
+        orvAdvanceAssistantStep(*this, ORVAccountSetupTransitions::assetAccount);
     }
 }
 
@@ -362,7 +357,7 @@ void ORVAccountSiteSelectionStep::createNewSite()
     setSelectedSiteID({});
     if (const auto session = this->session())
         ORVAccountSetupSessionData(*session).accountConfiguration()->setOrganizationName(orvCapitalizedWords(m_searchString));
-    siteStepAdvance(*this, ORVAccountSetupTransitions::create);
+    orvAdvanceAssistantStep(*this, ORVAccountSetupTransitions::create);
 }
 
 bool ORVAccountSiteSelectionStep::doCommandBySelector(QObject* control, FieldCommand command)
@@ -609,7 +604,7 @@ void ORVAccountProviderSelectionStep::advance()
         return; // no way chosen: the assistant stays
     }
     ORVAccountSetupSessionData(*session).setSelectedProviderType(provider);
-    siteStepAdvance(*this, transition);
+    orvAdvanceAssistantStep(*this, transition);
 }
 
 bool ORVAccountProviderSelectionStep::openDABetaSupportPage()
