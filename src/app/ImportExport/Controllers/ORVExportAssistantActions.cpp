@@ -127,6 +127,25 @@ QStringList ORVExportAssistantActionsAccountIDs(const ORVExportConfiguration& co
     return accounts;
 }
 
+// The session's configuration exported in that kind: its accounts over its range with every
+// category; a QIF export obscures account names and numbers when the configuration asks for it.
+void ORVExportAssistantActionsExportConfiguration(ORVMAssistantActionStep& step, ORVExportRunKind kind,
+                                                  const ORVExportAssistantActionsRun& run)
+{
+    const auto session = step.session();
+    if (!session)
+        return;
+    const ORVExportConfigurationRef configuration = orvSessionExportConfiguration(*session);
+    const QStringList categoryIDs = ORVExportAssistantPresenter(orvSessionAccountingContext(*session)).allCategoryIDs();
+    const ORVExportRunRequest request{ORVExportAssistantActionsAccountIDs(*configuration, categoryIDs),
+                                      categoryIDs,
+                                      configuration->startDate,
+                                      configuration->endDate,
+                                      kind == ORVExportRunKind::QIF && configuration->obfuscates,
+                                      step.progressItem()};
+    ORVExportAssistantActionsRunExport(step, kind, request, run);
+}
+
 } // namespace
 
 namespace ORVExportAssistantActions {
@@ -224,36 +243,14 @@ void promptForExportDestination(ORVMAssistantActionStep& step)
 
 void exportQIFConfiguration(ORVMAssistantActionStep& step)
 {
-    const auto session = step.session();
-    if (!session)
-        return;
-    const ORVExportConfigurationRef configuration = orvSessionExportConfiguration(*session);
-    const QStringList categoryIDs = ORVExportAssistantPresenter(orvSessionAccountingContext(*session)).allCategoryIDs();
-    const ORVExportRunRequest request{ORVExportAssistantActionsAccountIDs(*configuration, categoryIDs),
-                                      categoryIDs,
-                                      configuration->startDate,
-                                      configuration->endDate,
-                                      configuration->obfuscates,
-                                      step.progressItem()};
-    ORVExportAssistantActionsRunExport(step, ORVExportRunKind::QIF, request,
-                                       {"Exporting QIF...", "Creating QIF file...", "Creating QIF files...", QStringLiteral("qif")});
+    ORVExportAssistantActionsExportConfiguration(
+        step, ORVExportRunKind::QIF, {"Exporting QIF...", "Creating QIF file...", "Creating QIF files...", QStringLiteral("qif")});
 }
 
 void exportTXFConfiguration(ORVMAssistantActionStep& step)
 {
-    const auto session = step.session();
-    if (!session)
-        return;
-    const ORVExportConfigurationRef configuration = orvSessionExportConfiguration(*session);
-    const QStringList categoryIDs = ORVExportAssistantPresenter(orvSessionAccountingContext(*session)).allCategoryIDs();
-    const ORVExportRunRequest request{ORVExportAssistantActionsAccountIDs(*configuration, categoryIDs),
-                                      categoryIDs,
-                                      configuration->startDate,
-                                      configuration->endDate,
-                                      false,
-                                      step.progressItem()};
-    ORVExportAssistantActionsRunExport(step, ORVExportRunKind::TXF, request,
-                                       {"Exporting TXF...", "Creating TXF file...", "Creating TXF files...", QStringLiteral("txf")});
+    ORVExportAssistantActionsExportConfiguration(
+        step, ORVExportRunKind::TXF, {"Exporting TXF...", "Creating TXF file...", "Creating TXF files...", QStringLiteral("txf")});
 }
 
 bool writeData(const ORVExportConfiguration& configuration, const QList<QByteArray>& data, const QString& extension, orv::Error* error,
