@@ -16,7 +16,6 @@
 #include "ImportExport/CheckPrinting/ORVCheckPrintingStoredSettings.h"
 #include "ImportExport/CheckPrinting/ORVCheckPrintingWindow.h"
 
-#include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
 #include "MacOSSupport/Placement/ORVMLayoutPlacementPanelCell.h"
 #include "platform/KeyValueCoding.h"
 
@@ -31,6 +30,7 @@
 #include <optional>
 
 class ORVCAccountingContext;
+enum ORVCAccountClass : quint64;
 class ORVCheckPrintingAddressBook;
 class ORVCheckPrintingEditorOwner;
 class ORVMLayoutPrintOperation;
