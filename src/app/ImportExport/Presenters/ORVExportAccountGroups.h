@@ -1,7 +1,10 @@
 #pragma once
 // The grouping the exports share: the chosen accounts held in one currency, in the order of their
-// ids (ids that name no account are skipped), and one document a currency. Call on the context's
-// queue.
+// ids (ids that name no account are skipped), one document a currency, and the request the
+// background builders of those documents take. Call on the context's queue.
+#include "Accounting/Core/Engine/ORVCAccountingOperation.h"
+
+#include "platform/Date.h"
 #include "platform/Error.h"
 
 #include <QByteArray>
@@ -11,10 +14,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ORVCAccountingAccountBase;
 class ORVCAccountingContext;
 class ORVCAccountingCurrency;
+class ORVFProgressItem;
 
 QList<std::shared_ptr<ORVCAccountingAccountBase>> orvExportAccountsForCurrency(ORVCAccountingContext& context,
                                                                                const QStringList& accountIDs,
@@ -31,3 +36,27 @@ using ORVExportCurrencyDocumentWriter =
 // written, but there is no result and the error is the last failed one's.
 QVariant orvExportDocumentPerCurrency(ORVCAccountingContext& context, const QStringList& accountIDs,
                                       const ORVExportCurrencyDocumentWriter& writeDocument, orv::Error* error);
+
+// A background builder of one document a currency: the chosen accounts and categories over the
+// range, and the progress item it reports to.
+class ORVExportDocumentsOperation : public ORVCAccountingOperation {
+public:
+    const QStringList& accountIDs() const { return m_accountIDs; }
+    const QStringList& categoryIDs() const { return m_categoryIDs; }
+    std::shared_ptr<ORVFProgressItem> progressItem() const { return m_progressItem; }
+    void setProgressItem(std::shared_ptr<ORVFProgressItem> item) { m_progressItem = std::move(item); }
+
+protected:
+    ORVExportDocumentsOperation(const QString& name, QStringList accountIDs, QStringList categoryIDs, std::optional<orv::Date> startDate,
+                                std::optional<orv::Date> endDate)
+        : ORVCAccountingOperation(name), m_accountIDs(std::move(accountIDs)), m_categoryIDs(std::move(categoryIDs)),
+          m_startDate(std::move(startDate)), m_endDate(std::move(endDate))
+    {
+    }
+
+    QStringList m_accountIDs;
+    QStringList m_categoryIDs;
+    std::optional<orv::Date> m_startDate;
+    std::optional<orv::Date> m_endDate;
+    std::shared_ptr<ORVFProgressItem> m_progressItem;
+};

@@ -11,8 +11,8 @@
 
 ORVQIFExportBuilderOperation::ORVQIFExportBuilderOperation(QStringList accountIDs, QStringList categoryIDs,
                                                            std::optional<orv::Date> startDate, std::optional<orv::Date> endDate)
-    : ORVCAccountingOperation(QStringLiteral("ORVQIFExportBuilderOperation")), m_accountIDs(std::move(accountIDs)),
-      m_categoryIDs(std::move(categoryIDs)), m_startDate(startDate), m_endDate(endDate)
+    : ORVExportDocumentsOperation(QStringLiteral("ORVQIFExportBuilderOperation"), std::move(accountIDs), std::move(categoryIDs), startDate,
+                                  endDate)
 {
 }
 

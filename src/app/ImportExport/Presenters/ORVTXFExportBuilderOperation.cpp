@@ -10,8 +10,8 @@
 
 ORVTXFExportBuilderOperation::ORVTXFExportBuilderOperation(QStringList accountIDs, QStringList categoryIDs,
                                                            std::optional<orv::Date> startDate, std::optional<orv::Date> endDate)
-    : ORVCAccountingOperation(QStringLiteral("ORVTXFExportBuilderOperation")), m_accountIDs(std::move(accountIDs)),
-      m_categoryIDs(std::move(categoryIDs)), m_startDate(startDate), m_endDate(endDate)
+    : ORVExportDocumentsOperation(QStringLiteral("ORVTXFExportBuilderOperation"), std::move(accountIDs), std::move(categoryIDs), startDate,
+                                  endDate)
 {
 }
 
