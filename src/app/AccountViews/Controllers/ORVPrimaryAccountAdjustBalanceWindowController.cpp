@@ -153,6 +153,24 @@ void ORVAccountBalanceAdjustmentDialog::presentError(const orv::Error& error)
     ORVMSheetPresenter::shared().presentAlert(this, alert, {});
 }
 
+bool ORVAccountBalanceAdjustmentDialog::adjustFromFieldsFindingZeroDifference(bool markAsAdjustment)
+{
+    if (!commitFields())
+        return false;
+    orv::Error error;
+    switch (m_adjustment.adjust(m_adjustedBalance, *m_adjustmentDate, markAsAdjustment, &error)) {
+    case ORVAccountBalanceAdjustment::Outcome::Inserted:
+        QDialog::done(1);
+        return false;
+    case ORVAccountBalanceAdjustment::Outcome::Failed:
+        presentError(error);
+        return false;
+    case ORVAccountBalanceAdjustment::Outcome::ZeroDifference:
+        return true;
+    }
+    return false;
+}
+
 // ---- The plain sheet ----
 
 ORVPrimaryAccountAdjustBalanceWindowController::ORVPrimaryAccountAdjustBalanceWindowController(
@@ -166,27 +184,15 @@ ORVPrimaryAccountAdjustBalanceWindowController::ORVPrimaryAccountAdjustBalanceWi
 
 void ORVPrimaryAccountAdjustBalanceWindowController::done()
 {
-    if (!commitFields())
+    if (!adjustFromFieldsFindingZeroDifference(true))
         return;
-    orv::Error error;
-    switch (adjustment().adjust(adjustedBalance(), *adjustmentDate(), true, &error)) {
-    case ORVAccountBalanceAdjustment::Outcome::Inserted:
-        QDialog::done(1);
-        return;
-    case ORVAccountBalanceAdjustment::Outcome::Failed:
-        presentError(error);
-        return;
-    case ORVAccountBalanceAdjustment::Outcome::ZeroDifference: {
-        ORVMAlert alert = ORVMAlert::make(tr("You don't really want me to make an adjustment with a zero amount."));
-        alert.informativeText = tr("This may well just qualify as an easter egg!");
-        QPointer<ORVPrimaryAccountAdjustBalanceWindowController> self(this);
-        ORVMSheetPresenter::shared().presentAlert(this, alert, [self](int) {
-            if (self)
-                self->QDialog::done(1);
-        });
-        return;
-    }
-    }
+    ORVMAlert alert = ORVMAlert::make(tr("You don't really want me to make an adjustment with a zero amount."));
+    alert.informativeText = tr("This may well just qualify as an easter egg!");
+    QPointer<ORVPrimaryAccountAdjustBalanceWindowController> self(this);
+    ORVMSheetPresenter::shared().presentAlert(this, alert, [self](int) {
+        if (self)
+            self->QDialog::done(1);
+    });
 }
 
 // ---- The real-estate sheet ----
@@ -205,17 +211,6 @@ ORVPrimaryAccountAdjustRealEstateBalanceWindowController::ORVPrimaryAccountAdjus
 
 void ORVPrimaryAccountAdjustRealEstateBalanceWindowController::done()
 {
-    if (!commitFields())
-        return;
-    orv::Error error;
-    switch (adjustment().adjust(adjustedBalance(), *adjustmentDate(), false, &error)) {
-    case ORVAccountBalanceAdjustment::Outcome::Inserted:
-        QDialog::done(1);
-        return;
-    case ORVAccountBalanceAdjustment::Outcome::Failed:
-        presentError(error);
-        return;
-    case ORVAccountBalanceAdjustment::Outcome::ZeroDifference:
-        return; // nothing to do; the user closes the sheet with Cancel
-    }
+    // A zero difference leaves nothing to do; the user closes the sheet with Cancel.
+    adjustFromFieldsFindingZeroDifference(false);
 }

@@ -41,6 +41,10 @@ protected:
     void windowDidLoad();
     // Reads the two fields; false with the reason shown when one cannot be read.
     bool commitFields();
+    // Done's work: reads the fields and inserts the adjustment (flagged as one when
+    // `markAsAdjustment`); the sheet closes with 1 once it is in, and a failure is shown. True
+    // when the difference is zero, so nothing was inserted and the sheet stays.
+    bool adjustFromFieldsFindingZeroDifference(bool markAsAdjustment);
     void presentError(const orv::Error& error);
     void reject() override;
 

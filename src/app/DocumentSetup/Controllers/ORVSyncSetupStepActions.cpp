@@ -4,17 +4,9 @@
 #include "DocumentSetup/Presenters/ORVSyncBinding.h"
 #include "DocumentSetup/Public/ORVSyncSessionData.h"
 
+#include "Shell/Public/ORVAssistantStepAdvance.h"
+
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
-
-namespace {
-
-void syncSetupActionAdvance(ORVMAssistantActionStep& step, const QString& transition)
-{
-    if (const auto session = step.session(); session && session->process())
-        session->process()->advanceWithTransition(transition);
-}
-
-} // namespace
 
 ORVMAssistantActionStep::SharedStepActions ORVSyncSetupStepActions::actions()
 {
@@ -52,12 +44,12 @@ void ORVSyncSetupStepActions::removeSyncCache(ORVMAssistantActionStep& step)
 {
     if (const auto session = step.session())
         ORVSyncBinding::removeSyncCache(*session);
-    syncSetupActionAdvance(step, ORVDocumentSetupTransitions::continueOn);
+    orvAdvanceAssistantStep(step, ORVDocumentSetupTransitions::continueOn);
 }
 
 void ORVSyncSetupStepActions::testShouldCreateFromServer(ORVMAssistantActionStep& step)
 {
     const auto session = step.session();
     const bool fromServer = session && orvSessionCreatesDocumentFromServer(*session);
-    syncSetupActionAdvance(step, fromServer ? ORVDocumentSetupTransitions::yes : ORVDocumentSetupTransitions::no);
+    orvAdvanceAssistantStep(step, fromServer ? ORVDocumentSetupTransitions::yes : ORVDocumentSetupTransitions::no);
 }

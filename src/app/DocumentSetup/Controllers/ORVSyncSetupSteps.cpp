@@ -7,6 +7,7 @@
 #include "DocumentSetup/Views/ORVSyncSetupViews.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
 #include "Shell/Public/ORVApplicationSettings.h"
+#include "Shell/Public/ORVAssistantStepAdvance.h"
 
 #include "Foundation/Diagnostics/NSError_ORVFFoundation.h"
 #include "Foundation/Formatters/ORVFDateFormatter.h"
@@ -35,12 +36,6 @@ void syncSetupEnableButton(ORVMAssistantStep& step, const QString& action, bool 
 {
     if (QPushButton* button = step.hasScreen() ? step.screen()->buttonForAction(action) : nullptr)
         button->setEnabled(enabled);
-}
-
-void syncSetupAdvance(ORVMAssistantStep& step, const QString& transition)
-{
-    if (const auto session = step.session(); session && session->process())
-        session->process()->advanceWithTransition(transition);
 }
 
 // A service answer without a document and without an error.
@@ -74,7 +69,7 @@ void ORVSyncServiceStep::willLeaveStep()
 
 void ORVSyncServiceStep::takeTransition(const QString& transition)
 {
-    syncSetupAdvance(*this, transition);
+    orvAdvanceAssistantStep(*this, transition);
 }
 
 void ORVSyncServiceStep::showError(const orv::Error& error)
@@ -523,7 +518,7 @@ void ORVSyncPullNewServerDocumentStep::finishBinding(const QString& documentID, 
     orv::Error storeError;
     if (!ORVSyncBinding::storeSyncPassword(*owner, documentID, password, &storeError))
         return syncSetupShowError(*this, storeError);
-    syncSetupAdvance(*this, ORVDocumentSetupTransitions::continueOn);
+    orvAdvanceAssistantStep(*this, ORVDocumentSetupTransitions::continueOn);
 }
 
 // ---- The synchronisation ----
@@ -576,7 +571,7 @@ void ORVSyncActionStep::finishSync(bool finished)
     orvSetSessionSyncError(*owner, error);
     if (!succeeded) {
         ORVSyncBinding::recordSyncStatus(*owner, error);
-        return syncSetupAdvance(*this, ORVDocumentSetupTransitions::failure);
+        return orvAdvanceAssistantStep(*this, ORVDocumentSetupTransitions::failure);
     }
     // A run that left records out succeeded, but the document is not complete: the user is told
     // before the assistant ends, and the document's status keeps saying so.
@@ -584,11 +579,11 @@ void ORVSyncActionStep::finishSync(bool finished)
     ORVSyncBinding::recordSyncStatus(*owner, warning);
     ORVMAssistantWindowController* controller = warning.isNull() ? nullptr : windowController();
     if (!controller)
-        return syncSetupAdvance(*this, ORVDocumentSetupTransitions::success);
+        return orvAdvanceAssistantStep(*this, ORVDocumentSetupTransitions::success);
     QPointer<ORVSyncActionStep> step(this);
     controller->displayError(warning, [step](int) {
         if (step)
-            syncSetupAdvance(*step, ORVDocumentSetupTransitions::success);
+            orvAdvanceAssistantStep(*step, ORVDocumentSetupTransitions::success);
     });
 }
 

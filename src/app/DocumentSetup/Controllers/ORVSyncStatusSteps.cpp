@@ -3,6 +3,7 @@
 #include "DocumentSetup/ORVDocumentSetupActions.h"
 #include "DocumentSetup/Presenters/ORVSyncStatusActions.h"
 #include "Shell/Public/ORVAssistantActionButtonView.h"
+#include "Shell/Public/ORVAssistantStepAdvance.h"
 #include "Shell/Public/ORVDocumentStatus.h"
 
 #include "Foundation/Diagnostics/NSError_ORVFFoundation.h"
@@ -21,12 +22,6 @@ namespace {
 QString syncStatusText(const char* text)
 {
     return QCoreApplication::translate("Localizable", text);
-}
-
-void syncStatusAdvance(ORVMAssistantStep& step, const QString& transition)
-{
-    if (const auto session = step.session(); session && session->process())
-        session->process()->advanceWithTransition(transition);
 }
 
 // The "statusCode" of a failed request as the URL loading system reports it (0 without one).
@@ -288,9 +283,9 @@ ORVSyncTroubleshootOptionsStep::ORVSyncTroubleshootOptionsStep(const QVariantMap
 {
     namespace Names = ORVDocumentSetupActions;
     namespace Transitions = ORVDocumentSetupTransitions;
-    addAction(Names::mergeDocumentWithServer, [this](QObject*) { syncStatusAdvance(*this, Transitions::mergeDocument); });
-    addAction(Names::resetDocumentWithServer, [this](QObject*) { syncStatusAdvance(*this, Transitions::resetDocument); });
-    addAction(Names::resetServerWithDocument, [this](QObject*) { syncStatusAdvance(*this, Transitions::resetServer); });
+    addAction(Names::mergeDocumentWithServer, [this](QObject*) { orvAdvanceAssistantStep(*this, Transitions::mergeDocument); });
+    addAction(Names::resetDocumentWithServer, [this](QObject*) { orvAdvanceAssistantStep(*this, Transitions::resetDocument); });
+    addAction(Names::resetServerWithDocument, [this](QObject*) { orvAdvanceAssistantStep(*this, Transitions::resetServer); });
 }
 
 void ORVSyncTroubleshootOptionsStep::willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr&)
@@ -352,7 +347,7 @@ void ORVSyncChangeSyncTypeStep::changeSyncType()
             controller->displayError(error, {});
         return;
     case ORVSyncStatusActions::SyncTypeChange::Committed:
-        syncStatusAdvance(*this, ORVDocumentSetupTransitions::continueOn);
+        orvAdvanceAssistantStep(*this, ORVDocumentSetupTransitions::continueOn);
         return;
     }
 }

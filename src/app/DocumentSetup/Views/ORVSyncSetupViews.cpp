@@ -19,19 +19,18 @@ QLabel* syncSetupViewsPrompt(const QString& text, QWidget* parent)
     return label;
 }
 
-QLineEdit* syncSetupViewsPasswordField(const QString& name, QWidget* parent)
+} // namespace
+
+QLineEdit* orvSyncPasswordField(const QString& name, QWidget* parent)
 {
     auto* field = new QLineEdit(parent);
     field->setObjectName(name);
     field->setEchoMode(QLineEdit::Password);
-    // Nothing typed here may leave the field through the clipboard or an input method's memory.
     field->setAttribute(Qt::WA_InputMethodEnabled, false);
     field->setContextMenuPolicy(Qt::NoContextMenu);
     field->setMinimumWidth(220);
     return field;
 }
-
-} // namespace
 
 ORVSyncDocumentNameView::ORVSyncDocumentNameView(const QString& prompt, QWidget* parent) : QWidget(parent), m_name(new QLineEdit(this))
 {
@@ -54,8 +53,8 @@ void ORVSyncDocumentNameView::setName(const QString& name)
 }
 
 ORVSyncPasswordView::ORVSyncPasswordView(const QString& prompt, bool withConfirmation, QWidget* parent)
-    : QWidget(parent), m_prompt(syncSetupViewsPrompt(prompt, this)),
-      m_password(syncSetupViewsPasswordField(QStringLiteral("password"), this)), m_message(new QLabel(this))
+    : QWidget(parent), m_prompt(syncSetupViewsPrompt(prompt, this)), m_password(orvSyncPasswordField(QStringLiteral("password"), this)),
+      m_message(new QLabel(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_prompt);
@@ -63,7 +62,7 @@ ORVSyncPasswordView::ORVSyncPasswordView(const QString& prompt, bool withConfirm
     auto* form = new QFormLayout;
     form->addRow(tr("Password:"), m_password);
     if (withConfirmation) {
-        m_confirmation = syncSetupViewsPasswordField(QStringLiteral("confirmationPassword"), this);
+        m_confirmation = orvSyncPasswordField(QStringLiteral("confirmationPassword"), this);
         form->addRow(tr("Confirm:"), m_confirmation);
         connect(m_confirmation, &QLineEdit::textEdited, this, &ORVSyncPasswordView::confirmationEdited);
     }

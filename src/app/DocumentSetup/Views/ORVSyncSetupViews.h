@@ -11,6 +11,10 @@ class QLabel;
 class QLineEdit;
 class QTableView;
 
+// A field for a sync password, named `name`: it hides what is typed, and nothing typed in it may
+// leave through the clipboard or an input method's memory.
+QLineEdit* orvSyncPasswordField(const QString& name, QWidget* parent);
+
 // A prompt over one line of text, the server document's name.
 class ORVSyncDocumentNameView : public QWidget {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "DocumentSetup/Views/ORVSyncStatusViews.h"
 
+#include "DocumentSetup/Views/ORVSyncSetupViews.h"
+
 #include "Shell/Public/ORVAssistantActionButtonView.h"
 
 #include <QAbstractItemModel>
@@ -38,18 +40,6 @@ QPushButton* syncStatusViewsButton(const QString& name, const QString& title, QW
     button->setObjectName(name);
     button->setAutoDefault(false);
     return button;
-}
-
-QLineEdit* syncStatusViewsPasswordField(const QString& name, QWidget* parent)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(name);
-    field->setEchoMode(QLineEdit::Password);
-    // Nothing typed here may leave the field through the clipboard or an input method's memory.
-    field->setAttribute(Qt::WA_InputMethodEnabled, false);
-    field->setContextMenuPolicy(Qt::NoContextMenu);
-    field->setMinimumWidth(220);
-    return field;
 }
 
 } // namespace
@@ -193,10 +183,9 @@ QPushButton* ORVSyncManageDocumentsView::deleteButton(int row) const
 // ---- A new password ----
 
 ORVSyncChangePasswordView::ORVSyncChangePasswordView(const QString& prompt, QWidget* parent)
-    : QWidget(parent), m_current(syncStatusViewsPasswordField(QStringLiteral("currentPassword"), this)),
-      m_novel(syncStatusViewsPasswordField(QStringLiteral("novelPassword"), this)),
-      m_confirmation(syncStatusViewsPasswordField(QStringLiteral("novelPasswordConfirmation"), this)),
-      m_message(syncStatusViewsMessage(this))
+    : QWidget(parent), m_current(orvSyncPasswordField(QStringLiteral("currentPassword"), this)),
+      m_novel(orvSyncPasswordField(QStringLiteral("novelPassword"), this)),
+      m_confirmation(orvSyncPasswordField(QStringLiteral("novelPasswordConfirmation"), this)), m_message(syncStatusViewsMessage(this))
 {
     auto* label = new QLabel(prompt, this);
     label->setObjectName(QStringLiteral("prompt"));

@@ -250,11 +250,7 @@ void ORVCheckPrintingController::configureCheckPrintingForWindow(QWidget* window
     m_context = context;
     std::optional<ORVCheckPrintingAccountSettings> stored;
     std::optional<ORVCAccountClass> accountClass;
-    m_context->performBlockAndWait([&] {
-        stored = ORVCheckPrintingStoredSettings::load(*m_context, m_accountID);
-        if (const auto account = m_context->primaryAccountForId(m_accountID))
-            accountClass = account->accountClass();
-    });
+    readAccount(stored, accountClass);
     if (!accountClass) {
         presentAlert(window, checkControllerLocalized("Check printing is not supported for this account type."), QString(), {},
                      [this, completion](int response) {
@@ -340,6 +336,16 @@ void ORVCheckPrintingController::setUndoManager(orv::UndoManager* undo)
 }
 
 // ---- Styles and stored settings ----
+
+void ORVCheckPrintingController::readAccount(std::optional<ORVCheckPrintingAccountSettings>& stored,
+                                             std::optional<ORVCAccountClass>& accountClass) const
+{
+    m_context->performBlockAndWait([&] {
+        stored = ORVCheckPrintingStoredSettings::load(*m_context, m_accountID);
+        if (const auto account = m_context->primaryAccountForId(m_accountID))
+            accountClass = account->accountClass();
+    });
+}
 
 void ORVCheckPrintingController::loadConfigurations(const std::optional<ORVCheckPrintingAccountSettings>& stored)
 {
@@ -622,11 +628,7 @@ void ORVCheckPrintingController::printLineItemsInContext(const QStringList& line
     m_accountID = *accountIDs.cbegin();
     std::optional<ORVCheckPrintingAccountSettings> stored;
     std::optional<ORVCAccountClass> accountClass;
-    m_context->performBlockAndWait([&] {
-        stored = ORVCheckPrintingStoredSettings::load(*m_context, m_accountID);
-        if (const auto account = m_context->primaryAccountForId(m_accountID))
-            accountClass = account->accountClass();
-    });
+    readAccount(stored, accountClass);
 
     if (!stored) {
         // Set up first, in a child context the caller commits with its own when told YES.

@@ -5,6 +5,7 @@
 #include "ImportExport/Presenters/ORVExportRuns.h"
 #include "ImportExport/Views/ORVExportSavePanel.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVAssistantStepAdvance.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
@@ -22,12 +23,6 @@ namespace {
 QString ORVExportAssistantActionsText(const char* text)
 {
     return QCoreApplication::translate("Localizable", text);
-}
-
-void ORVExportAssistantActionsAdvance(ORVMAssistantStep& step, const QString& transition)
-{
-    if (const auto session = step.session(); session && session->process())
-        session->process()->advanceWithTransition(transition);
 }
 
 orv::Error ORVExportAssistantActionsWriteError(const QString& path, const QString& reason)
@@ -112,7 +107,7 @@ void ORVExportAssistantActionsRunExport(ORVMAssistantActionStep& step, ORVExport
             if (!written)
                 return;
             if (paths.size() < 2) {
-                ORVExportAssistantActionsAdvance(*owner, QStringLiteral("success"));
+                orvAdvanceAssistantStep(*owner, QStringLiteral("success"));
                 return;
             }
             // Several files where one was asked for: the user is told what went where.
@@ -120,7 +115,7 @@ void ORVExportAssistantActionsRunExport(ORVMAssistantActionStep& step, ORVExport
             ORVMSheetPresenter::shared().presentAlert(
                 owner->windowController() ? owner->windowController()->window() : nullptr,
                 ORVExportAssistantActionsSeveralFilesAlert(paths),
-                [keep](int) { ORVExportAssistantActionsAdvance(static_cast<ORVMAssistantStep&>(*keep), QStringLiteral("success")); });
+                [keep](int) { orvAdvanceAssistantStep(static_cast<ORVMAssistantStep&>(*keep), QStringLiteral("success")); });
         });
 }
 
@@ -130,6 +125,25 @@ QStringList ORVExportAssistantActionsAccountIDs(const ORVExportConfiguration& co
     for (const QString& category : categoryIDs)
         accounts.removeAll(category);
     return accounts;
+}
+
+// The session's configuration exported in that kind: its accounts over its range with every
+// category; a QIF export obscures account names and numbers when the configuration asks for it.
+void ORVExportAssistantActionsExportConfiguration(ORVMAssistantActionStep& step, ORVExportRunKind kind,
+                                                  const ORVExportAssistantActionsRun& run)
+{
+    const auto session = step.session();
+    if (!session)
+        return;
+    const ORVExportConfigurationRef configuration = orvSessionExportConfiguration(*session);
+    const QStringList categoryIDs = ORVExportAssistantPresenter(orvSessionAccountingContext(*session)).allCategoryIDs();
+    const ORVExportRunRequest request{ORVExportAssistantActionsAccountIDs(*configuration, categoryIDs),
+                                      categoryIDs,
+                                      configuration->startDate,
+                                      configuration->endDate,
+                                      kind == ORVExportRunKind::QIF && configuration->obfuscates,
+                                      step.progressItem()};
+    ORVExportAssistantActionsRunExport(step, kind, request, run);
 }
 
 } // namespace
@@ -155,13 +169,13 @@ void startExportSessionForConfiguration(ORVMAssistantActionStep& step)
         return;
     switch (orvSessionExportConfiguration(*session)->exportFormat) {
     case ORVExportFormatTXF:
-        ORVExportAssistantActionsAdvance(step, QStringLiteral("txf"));
+        orvAdvanceAssistantStep(step, QStringLiteral("txf"));
         break;
     case ORVExportFormatQIF:
-        ORVExportAssistantActionsAdvance(step, QStringLiteral("qif"));
+        orvAdvanceAssistantStep(step, QStringLiteral("qif"));
         break;
     default:
-        ORVExportAssistantActionsAdvance(step, QStringLiteral("continue"));
+        orvAdvanceAssistantStep(step, QStringLiteral("continue"));
         break;
     }
 }
@@ -221,7 +235,7 @@ void promptForExportDestination(ORVMAssistantActionStep& step)
         if (sheet)
             sheet->deleteLater();
         if (confirmed)
-            ORVExportAssistantActionsAdvance(*keep, QStringLiteral("success"));
+            orvAdvanceAssistantStep(*keep, QStringLiteral("success"));
         else if (ORVMAssistantWindowController* owner = keep->windowController())
             owner->attemptBack(keep.get());
     });
@@ -229,36 +243,14 @@ void promptForExportDestination(ORVMAssistantActionStep& step)
 
 void exportQIFConfiguration(ORVMAssistantActionStep& step)
 {
-    const auto session = step.session();
-    if (!session)
-        return;
-    const ORVExportConfigurationRef configuration = orvSessionExportConfiguration(*session);
-    const QStringList categoryIDs = ORVExportAssistantPresenter(orvSessionAccountingContext(*session)).allCategoryIDs();
-    const ORVExportRunRequest request{ORVExportAssistantActionsAccountIDs(*configuration, categoryIDs),
-                                      categoryIDs,
-                                      configuration->startDate,
-                                      configuration->endDate,
-                                      configuration->obfuscates,
-                                      step.progressItem()};
-    ORVExportAssistantActionsRunExport(step, ORVExportRunKind::QIF, request,
-                                       {"Exporting QIF...", "Creating QIF file...", "Creating QIF files...", QStringLiteral("qif")});
+    ORVExportAssistantActionsExportConfiguration(
+        step, ORVExportRunKind::QIF, {"Exporting QIF...", "Creating QIF file...", "Creating QIF files...", QStringLiteral("qif")});
 }
 
 void exportTXFConfiguration(ORVMAssistantActionStep& step)
 {
-    const auto session = step.session();
-    if (!session)
-        return;
-    const ORVExportConfigurationRef configuration = orvSessionExportConfiguration(*session);
-    const QStringList categoryIDs = ORVExportAssistantPresenter(orvSessionAccountingContext(*session)).allCategoryIDs();
-    const ORVExportRunRequest request{ORVExportAssistantActionsAccountIDs(*configuration, categoryIDs),
-                                      categoryIDs,
-                                      configuration->startDate,
-                                      configuration->endDate,
-                                      false,
-                                      step.progressItem()};
-    ORVExportAssistantActionsRunExport(step, ORVExportRunKind::TXF, request,
-                                       {"Exporting TXF...", "Creating TXF file...", "Creating TXF files...", QStringLiteral("txf")});
+    ORVExportAssistantActionsExportConfiguration(
+        step, ORVExportRunKind::TXF, {"Exporting TXF...", "Creating TXF file...", "Creating TXF files...", QStringLiteral("txf")});
 }
 
 bool writeData(const ORVExportConfiguration& configuration, const QList<QByteArray>& data, const QString& extension, orv::Error* error,

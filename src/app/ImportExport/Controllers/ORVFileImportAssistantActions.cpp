@@ -4,6 +4,7 @@
 #include "ImportExport/Presenters/ORVFileImportRuns.h"
 
 #include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVAssistantStepAdvance.h"
 #include "Shell/Public/ORVDocumentAccess.h"
 
 #include "Foundation/Progress/ORVFProgressItem.h"
@@ -21,12 +22,6 @@ using Step = ORVMAssistantActionStep;
 QString ORVFileImportActionText(const char* text)
 {
     return QCoreApplication::translate("Localizable", text);
-}
-
-void ORVFileImportActionAdvance(ORVMAssistantStep& step, const QString& transition)
-{
-    if (const auto session = step.session(); session && session->process())
-        session->process()->advanceWithTransition(transition);
 }
 
 // Back to the screen before the action state (action states are passed over).
@@ -60,7 +55,7 @@ void ORVFileImportActionShowError(ORVMAssistantStep& step, const orv::Error& err
 void ORVFileImportActionFinish(ORVMAssistantStep& step, const ORVFileImportRunOutcome& outcome, bool importing)
 {
     if (!outcome.transition.isEmpty()) {
-        ORVFileImportActionAdvance(step, outcome.transition);
+        orvAdvanceAssistantStep(step, outcome.transition);
         return;
     }
     const auto keep = step.shared_from_this();
@@ -152,7 +147,7 @@ void importableTypeForCurrentSourceFile(Step& step)
     if (!session || importRefusedByDocument(step, *session))
         return;
     if (const QString kind = orvFileImportSourceFileKind(*session); !kind.isEmpty()) {
-        ORVFileImportActionAdvance(step, kind);
+        orvAdvanceAssistantStep(step, kind);
         return;
     }
     orvFileImportDropSourceFiles(*session);
@@ -162,7 +157,7 @@ void importableTypeForCurrentSourceFile(Step& step)
     // The session ends on "failure": taken from the event loop, never inside the step's entry,
     // which an alert answered at once would otherwise do.
     ORVMSheetPresenter::shared().presentAlert(nullptr, alert, [keep](int) {
-        QTimer::singleShot(0, [keep] { ORVFileImportActionAdvance(static_cast<ORVMAssistantStep&>(*keep), QStringLiteral("failure")); });
+        QTimer::singleShot(0, [keep] { orvAdvanceAssistantStep(static_cast<ORVMAssistantStep&>(*keep), QStringLiteral("failure")); });
     });
 }
 
@@ -179,13 +174,13 @@ void parseCurrentSourceFile(Step& step)
 void currentSourceFileContainsMultipleAccounts(Step& step)
 {
     if (const auto session = step.session())
-        ORVFileImportActionAdvance(step, orvFileImportMultipleAccountsTransition(*session));
+        orvAdvanceAssistantStep(step, orvFileImportMultipleAccountsTransition(*session));
 }
 
 void sessionShouldCreateNewAccounts(Step& step)
 {
     if (const auto session = step.session())
-        ORVFileImportActionAdvance(step, orvFileImportCreatesNewAccountsTransition(*session));
+        orvAdvanceAssistantStep(step, orvFileImportCreatesNewAccountsTransition(*session));
 }
 
 void buildTransactionsForTabularDocument(Step& step)
@@ -211,7 +206,7 @@ void importTransactionsForOFXDocument(Step& step)
 void sessionShouldContinueImporting(Step& step)
 {
     if (const auto session = step.session())
-        ORVFileImportActionAdvance(step, orvFileImportNextFileTransition(*session));
+        orvAdvanceAssistantStep(step, orvFileImportNextFileTransition(*session));
 }
 
 } // namespace ORVFileImportAssistantActions

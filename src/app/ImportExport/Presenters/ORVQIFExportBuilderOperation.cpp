@@ -11,8 +11,8 @@
 
 ORVQIFExportBuilderOperation::ORVQIFExportBuilderOperation(QStringList accountIDs, QStringList categoryIDs,
                                                            std::optional<orv::Date> startDate, std::optional<orv::Date> endDate)
-    : ORVCAccountingOperation(QStringLiteral("ORVQIFExportBuilderOperation")), m_accountIDs(std::move(accountIDs)),
-      m_categoryIDs(std::move(categoryIDs)), m_startDate(startDate), m_endDate(endDate)
+    : ORVExportDocumentsOperation(QStringLiteral("ORVQIFExportBuilderOperation"), std::move(accountIDs), std::move(categoryIDs), startDate,
+                                  endDate)
 {
 }
 
@@ -28,28 +28,20 @@ QVariant ORVQIFExportBuilderOperation::performOperationWithAccountingContext(con
 {
     const auto categories = context->accountBasesForIDs(m_categoryIDs);
     const auto securities = orderedAllSecurities(*context);
-    QVariantList documents;
-    std::optional<orv::Error> failure;
-    for (const auto& currency : context->orderedActiveCurrencies()) {
-        const auto accounts = accountsForCurrency(*context, currency);
-        if (accounts.isEmpty())
-            continue;
-        ORVQIFExportBuilder builder(accounts, categories, securities, m_startDate, m_endDate);
-        builder.setObscureSensitiveData(m_obscureSensitiveData);
-        builder.setProgressItem(m_progressItem);
-        ORVFQIFDataWriter writer;
-        writer.setEncoding(ORVFUTF8StringEncoding);
-        if (m_writerSetup)
-            m_writerSetup(writer);
-        orv::Error builderError;
-        if (builder.process(writer, &builderError))
-            documents.append(writer.memoryData());
-        else
-            failure = builderError;
-    }
-    if (failure) {
-        orv::setError(error, *failure);
-        return {};
-    }
-    return documents;
+    return orvExportDocumentPerCurrency(
+        *context, m_accountIDs,
+        [&](const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts, QByteArray& document, orv::Error& documentError) {
+            ORVQIFExportBuilder builder(accounts, categories, securities, m_startDate, m_endDate);
+            builder.setObscureSensitiveData(m_obscureSensitiveData);
+            builder.setProgressItem(m_progressItem);
+            ORVFQIFDataWriter writer;
+            writer.setEncoding(ORVFUTF8StringEncoding);
+            if (m_writerSetup)
+                m_writerSetup(writer);
+            if (!builder.process(writer, &documentError))
+                return false;
+            document = writer.memoryData();
+            return true;
+        },
+        error);
 }

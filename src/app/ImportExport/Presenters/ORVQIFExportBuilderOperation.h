@@ -4,9 +4,7 @@
 // categories and every security. The result is a QVariantList of QByteArray, one document each
 // (empty when no chosen account remains); on failure no result and the error of the last
 // currency that failed.
-#include "Accounting/Core/Engine/ORVCAccountingOperation.h"
-
-#include "platform/Date.h"
+#include "ImportExport/Presenters/ORVExportAccountGroups.h"
 
 #include <QStringList>
 
@@ -16,20 +14,15 @@
 
 class ORVCAccountingAccountBase;
 class ORVCAccountingCurrency;
-class ORVFProgressItem;
 class ORVFQIFDataWriter;
 
-class ORVQIFExportBuilderOperation : public ORVCAccountingOperation {
+class ORVQIFExportBuilderOperation : public ORVExportDocumentsOperation {
 public:
     ORVQIFExportBuilderOperation(QStringList accountIDs, QStringList categoryIDs, std::optional<orv::Date> startDate,
                                  std::optional<orv::Date> endDate);
 
-    const QStringList& accountIDs() const { return m_accountIDs; }
-    const QStringList& categoryIDs() const { return m_categoryIDs; }
     bool obscureSensitiveData() const { return m_obscureSensitiveData; }
     void setObscureSensitiveData(bool obscure) { m_obscureSensitiveData = obscure; }
-    std::shared_ptr<ORVFProgressItem> progressItem() const { return m_progressItem; }
-    void setProgressItem(std::shared_ptr<ORVFProgressItem> item) { m_progressItem = std::move(item); }
     // Called with each new writer before its document is written (tests pin its formatters).
     void setWriterSetup(std::function<void(ORVFQIFDataWriter&)> setup) { m_writerSetup = std::move(setup); }
 
@@ -41,11 +34,6 @@ protected:
     QVariant performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error) override;
 
 private:
-    QStringList m_accountIDs;
-    QStringList m_categoryIDs;
-    std::optional<orv::Date> m_startDate;
-    std::optional<orv::Date> m_endDate;
     bool m_obscureSensitiveData = false;
-    std::shared_ptr<ORVFProgressItem> m_progressItem;
     std::function<void(ORVFQIFDataWriter&)> m_writerSetup;
 };

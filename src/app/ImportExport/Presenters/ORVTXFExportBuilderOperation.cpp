@@ -10,8 +10,8 @@
 
 ORVTXFExportBuilderOperation::ORVTXFExportBuilderOperation(QStringList accountIDs, QStringList categoryIDs,
                                                            std::optional<orv::Date> startDate, std::optional<orv::Date> endDate)
-    : ORVCAccountingOperation(QStringLiteral("ORVTXFExportBuilderOperation")), m_accountIDs(std::move(accountIDs)),
-      m_categoryIDs(std::move(categoryIDs)), m_startDate(startDate), m_endDate(endDate)
+    : ORVExportDocumentsOperation(QStringLiteral("ORVTXFExportBuilderOperation"), std::move(accountIDs), std::move(categoryIDs), startDate,
+                                  endDate)
 {
 }
 
@@ -19,26 +19,18 @@ QVariant ORVTXFExportBuilderOperation::performOperationWithAccountingContext(con
                                                                              orv::Error* error)
 {
     const auto categories = context->accountBasesForIDs(m_categoryIDs);
-    QVariantList documents;
-    std::optional<orv::Error> failure;
-    for (const auto& currency : context->orderedActiveCurrencies()) {
-        const auto accounts = orvExportAccountsForCurrency(*context, m_accountIDs, currency);
-        if (accounts.isEmpty())
-            continue;
-        ORVTXFExportBuilder builder(context, accounts, categories, m_startDate, m_endDate);
-        builder.setProgressItem(m_progressItem);
-        ORVFTXFDataWriter writer;
-        if (m_builderSetup)
-            m_builderSetup(builder, writer);
-        orv::Error builderError;
-        if (builder.process(writer, &builderError))
-            documents.append(writer.memoryData());
-        else
-            failure = builderError;
-    }
-    if (failure) {
-        orv::setError(error, *failure);
-        return {};
-    }
-    return documents;
+    return orvExportDocumentPerCurrency(
+        *context, m_accountIDs,
+        [&](const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts, QByteArray& document, orv::Error& documentError) {
+            ORVTXFExportBuilder builder(context, accounts, categories, m_startDate, m_endDate);
+            builder.setProgressItem(m_progressItem);
+            ORVFTXFDataWriter writer;
+            if (m_builderSetup)
+                m_builderSetup(builder, writer);
+            if (!builder.process(writer, &documentError))
+                return false;
+            document = writer.memoryData();
+            return true;
+        },
+        error);
 }

@@ -4,9 +4,7 @@
 // categories over the range (start included, end excluded). The result is a QVariantList of
 // QByteArray, one document each (empty when no chosen account remains); on failure no result and
 // the error of the last currency that failed.
-#include "Accounting/Core/Engine/ORVCAccountingOperation.h"
-
-#include "platform/Date.h"
+#include "ImportExport/Presenters/ORVExportAccountGroups.h"
 
 #include <QStringList>
 
@@ -14,18 +12,14 @@
 #include <memory>
 #include <optional>
 
-class ORVFProgressItem;
 class ORVTXFExportBuilder;
 class ORVFTXFDataWriter;
 
-class ORVTXFExportBuilderOperation : public ORVCAccountingOperation {
+class ORVTXFExportBuilderOperation : public ORVExportDocumentsOperation {
 public:
     ORVTXFExportBuilderOperation(QStringList accountIDs, QStringList categoryIDs, std::optional<orv::Date> startDate,
                                  std::optional<orv::Date> endDate);
 
-    const QStringList& accountIDs() const { return m_accountIDs; }
-    const QStringList& categoryIDs() const { return m_categoryIDs; }
-    void setProgressItem(std::shared_ptr<ORVFProgressItem> item) { m_progressItem = std::move(item); }
     // Called with each new builder and writer before its document is written (tests pin the
     // header, the formats and the time zone).
     void setBuilderSetup(std::function<void(ORVTXFExportBuilder&, ORVFTXFDataWriter&)> setup) { m_builderSetup = std::move(setup); }
@@ -34,10 +28,5 @@ protected:
     QVariant performOperationWithAccountingContext(const std::shared_ptr<ORVCAccountingContext>& context, orv::Error* error) override;
 
 private:
-    QStringList m_accountIDs;
-    QStringList m_categoryIDs;
-    std::optional<orv::Date> m_startDate;
-    std::optional<orv::Date> m_endDate;
-    std::shared_ptr<ORVFProgressItem> m_progressItem;
     std::function<void(ORVTXFExportBuilder&, ORVFTXFDataWriter&)> m_builderSetup;
 };

@@ -30,6 +30,7 @@
 #include <optional>
 
 class ORVCAccountingContext;
+enum ORVCAccountClass : quint64;
 class ORVCheckPrintingAddressBook;
 class ORVCheckPrintingEditorOwner;
 class ORVMLayoutPrintOperation;
@@ -152,6 +153,9 @@ private:
     void printLineItemsInContext(const QStringList& lineItemIDs, QWidget* window, const PrintCompletion& completion);
     // Parses the check layout afresh into `m_primitives`; false with the error.
     bool loadLayout(orv::Error* error);
+    // The account's stored settings and its class (none when the account is gone), read in the
+    // controller's context.
+    void readAccount(std::optional<ORVCheckPrintingAccountSettings>& stored, std::optional<ORVCAccountClass>& accountClass) const;
     // The styles, the default one selected, then the account's stored settings applied.
     void loadConfigurations(const std::optional<ORVCheckPrintingAccountSettings>& stored);
     void applyStoredStyle(const ORVCheckPrintingStoredStyle& style);

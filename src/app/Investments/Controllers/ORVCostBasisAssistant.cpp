@@ -6,20 +6,12 @@
 #include "Investments/ORVInvestmentsActions.h"
 #include "Investments/Presenters/ORVCostBasisFixupActions.h"
 
+#include "Shell/Public/ORVAssistantStepAdvance.h"
+
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Xml/ORVMLayoutElements.h"
 
 #include <mutex>
-
-namespace {
-
-void costBasisAssistantAdvance(ORVMAssistantActionStep& step, const QString& transition)
-{
-    if (const auto session = step.session(); session && session->process())
-        session->process()->advanceWithTransition(transition);
-}
-
-} // namespace
 
 ORVMAssistantActionStep::SharedStepActions orvCostBasisAssistantActions()
 {
@@ -28,12 +20,12 @@ ORVMAssistantActionStep::SharedStepActions orvCostBasisAssistantActions()
         {Names::performCheckIfCostBasisNeedsFixup,
          [](ORVMAssistantActionStep& step, const QVariant&) {
              if (const auto session = step.session())
-                 costBasisAssistantAdvance(step, ORVCostBasisFixupActions::checkIfCostBasisNeedsFixup(*session));
+                 orvAdvanceAssistantStep(step, ORVCostBasisFixupActions::checkIfCostBasisNeedsFixup(*session));
          }},
         {Names::performCreateAccountSecurityFixups,
          [](ORVMAssistantActionStep& step, const QVariant&) {
              if (const auto session = step.session())
-                 costBasisAssistantAdvance(step, ORVCostBasisFixupActions::createAccountSecurityFixups(*session));
+                 orvAdvanceAssistantStep(step, ORVCostBasisFixupActions::createAccountSecurityFixups(*session));
          }},
     };
 }

@@ -4,14 +4,8 @@
 #include "Investments/Presenters/ORVInvestmentCapitalGainsReportExport.h"
 #include "Investments/Presenters/ORVInvestmentCapitalGainsReportPageReads.h"
 #include "Investments/Presenters/ORVInvestmentSecurityDetailReportPageReads.h"
-#include "Reports/Public/ORVReportAmount.h"
-
-#include "ImportExport/Public/ORVFileExportController.h"
-#include "Shell/Public/ORVDocumentAccess.h"
-#include "SourceList/Public/ORVDisplayableItemRequests.h"
 
 #include "MacOSSupport/Actions/ORVMCommand.h"
-#include "MacOSSupport/Support/ORVMSystemBeep.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -42,7 +36,7 @@ void capGainsPageGiveFormatter(const ORVInvestmentCapitalGainsReportViewControll
 } // namespace
 
 ORVInvestmentCapitalGainsReportViewController::ORVInvestmentCapitalGainsReportViewController(QObject* parent)
-    : ORVReportViewController(parent)
+    : ORVInvestmentSecurityDetailCalculationPage(parent)
 {
     addAction(ORVInvestmentsActions::selectedCapGainsRow,
               [this](const ORVMRepresentedObjectCommand& command) { selectedCapGainsRow(command); });
@@ -74,46 +68,31 @@ void ORVInvestmentCapitalGainsReportViewController::refreshDataForReportRootConf
         if (page)
             page->takeResult(result);
     };
-    if (const QString name = ORVInvestmentSecurityDetailReportPageReads::reportName(definition); !name.isEmpty())
-        setReportTitle(name);
+    takeDefinitionName(definition);
     const auto refresh = ORVInvestmentCapitalGainsReportPageReads::makeRefreshOperation(definition, mainQueueAccountingContext(), run);
-    if (m_reportOnSpecificDateRange != refresh.reportOnSpecificDateRange) {
-        m_reportOnSpecificDateRange = refresh.reportOnSpecificDateRange;
-        ownerValuesDidChange({QStringLiteral("reportOnSpecificDateRange")});
-    }
+    takeReportOnSpecificDateRange(refresh.reportOnSpecificDateRange);
     if (refresh.calculation)
         addCalculationOperation(refresh.calculation, {});
 }
 
 void ORVInvestmentCapitalGainsReportViewController::takeResult(const ORVInvestmentCapitalGainsResult& result)
 {
-    m_currencyInfo = result.currencyInfo;
-    capGainsPageGiveFormatter(result.accountContainers, ORVInvestmentSecurityDetailReportPageReads::currencyFormatter(m_currencyInfo));
+    capGainsPageGiveFormatter(result.accountContainers, ORVInvestmentSecurityDetailReportPageReads::currencyFormatter(result.currencyInfo));
     m_accountContainers = result.accountContainers;
-    ORVReportAmount unavailable;
-    unavailable.missingCurrencyPairs = result.missingCurrencyPairs;
-    m_ratesFootnote = result.missingCurrencyPairs.isEmpty() ? QString() : unavailable.unavailableReason();
-    setReportPeriod(result.startDate, result.endDate);
+    takeRunFrame(result.currencyInfo, result.missingCurrencyPairs, result.startDate, result.endDate);
     ownerValuesDidChange({QStringLiteral("accountContainers"), QStringLiteral("currencyInfo"), QStringLiteral("hasAccounts"),
                           QStringLiteral("ratesFootnote")});
     emit accountsPublished();
-}
-
-ORVReportEditorViewController* ORVInvestmentCapitalGainsReportViewController::makeReportEditorViewController()
-{
-    return makeFactoryReportEditorViewController();
 }
 
 const ORVCLayoutOwnerBindings<ORVInvestmentCapitalGainsReportViewController>& ORVInvestmentCapitalGainsReportViewController::ownerBindings()
 {
     using Page = ORVInvestmentCapitalGainsReportViewController;
     static const ORVCLayoutOwnerBindings<Page> bindings{
-        ORVReportViewController::ownerBindings(),
+        ORVInvestmentSecurityDetailCalculationPage::ownerBindings(),
         {
             {QStringLiteral("accountContainers"), [](const Page& page) { return orv::variantListFromObjects(page.m_accountContainers); }},
             {QStringLiteral("hasAccounts"), [](const Page& page) { return !page.m_accountContainers.isEmpty(); }},
-            {QStringLiteral("ratesFootnote"), [](const Page& page) { return page.m_ratesFootnote; }},
-            {QStringLiteral("reportOnSpecificDateRange"), [](const Page& page) { return page.m_reportOnSpecificDateRange; }},
         }};
     return bindings;
 }
@@ -135,35 +114,11 @@ void ORVInvestmentCapitalGainsReportViewController::selectedIncomeRow(const ORVM
     showLineItemOfCommand(command);
 }
 
-void ORVInvestmentCapitalGainsReportViewController::showLineItemOfCommand(const ORVMRepresentedObjectCommand& command)
-{
-    const auto row = orv::objectFromVariant(command.representedObject);
-    showLineItemOfRow(row ? row->valueForKey(QStringLiteral("lineItemID")).toString() : QString());
-}
-
-void ORVInvestmentCapitalGainsReportViewController::showLineItemOfRow(const QString& lineItemID)
-{
-    const ORVDisplayableItem target = lineItemID.isEmpty() ? ORVDisplayableItem()
-                                                           : ORVInvestmentSecurityDetailReportPageReads::registerItemForLineItem(
-                                                               ORVDocumentAccess(document()), mainQueueAccountingContext(), lineItemID);
-    if (target.isNull()) {
-        ORVMBeep();
-        return;
-    }
-    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this), target);
-}
-
 // ---- Export ----
 
 void ORVInvestmentCapitalGainsReportViewController::exportData(QObject*)
 {
-    QPointer<ORVInvestmentCapitalGainsReportViewController> page(this);
-    // The file export controller makes the title a plain file name (or suggests none).
-    ORVFileExportController::make(this)->beginExportWithSavePanelForWindow(
-        presentationWindow(), reportTitle(), [page](ORVFileExportController&, const std::optional<orv::Error>& error) {
-            if (error && page)
-                page->presentError(*error);
-        });
+    exportRowsAs(reportTitle());
 }
 
 QList<ORVFileExportSections::Section> ORVInvestmentCapitalGainsReportViewController::fileExportSections() const
@@ -176,5 +131,5 @@ QList<ORVFileExportSections::Section> ORVInvestmentCapitalGainsReportViewControl
 
 void ORVInvestmentCapitalGainsReportViewController::writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const
 {
-    ORVInvestmentCapitalGainsReportExport::writeSection(section, m_accountContainers, m_currencyInfo, writer);
+    ORVInvestmentCapitalGainsReportExport::writeSection(section, m_accountContainers, currencyInfo(), writer);
 }

@@ -8,18 +8,15 @@
 // transaction in the account's register; the frame steps the period; Export writes the rows under
 // the report's title as file name. The layout "ORVInvestmentCapitalGainsReport" (root "main") is
 // shown and printed.
+#include "Investments/Controllers/ORVInvestmentSecurityDetailCalculationPage.h"
 #include "Investments/Presenters/ORVInvestmentCapitalGainsReportRows.h"
 #include "Investments/Presenters/ORVInvestmentCapitalGainsReportRun.h"
 #include "Reports/Public/ORVReportRunCollector.h"
-#include "Reports/Public/ORVReportViewController.h"
 
-#include "ImportExport/Public/ORVFileExportSections.h"
-
-class ORVCAccountingCurrencyInfo;
 class ORVMCommand;
 struct ORVMRepresentedObjectCommand;
 
-class ORVInvestmentCapitalGainsReportViewController : public ORVReportViewController, public ORVFileExportSections {
+class ORVInvestmentCapitalGainsReportViewController : public ORVInvestmentSecurityDetailCalculationPage {
     Q_OBJECT
 public:
     using AccountList = QList<ORVInvestmentCapGainsReportAccountContainer::Ref>;
@@ -31,14 +28,11 @@ public:
     QString rootPrimtiveIdentifier() const override { return QStringLiteral("main"); }
 
     void refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition) override;
-    ORVReportEditorViewController* makeReportEditorViewController() override;
     // Export with the report's title as file name; its error in an alert on the window.
     void exportData(QObject* sender) override;
 
     // ---- What the report shows (main thread) ----
     const AccountList& accountContainers() const { return m_accountContainers; }
-    bool reportOnSpecificDateRange() const { return m_reportOnSpecificDateRange; }
-    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo() const { return m_currencyInfo; }
     QVariant ownerValueForKey(const QString& key) const override;
     static const ORVCLayoutOwnerBindings<ORVInvestmentCapitalGainsReportViewController>& ownerBindings();
     // The current refresh's run (tests script it); none before the first refresh.
@@ -49,7 +43,6 @@ public:
     // when the row has no line item or its transaction is gone.
     void selectedCapGainsRow(const ORVMRepresentedObjectCommand& command);
     void selectedIncomeRow(const ORVMRepresentedObjectCommand& command);
-    void showLineItemOfRow(const QString& lineItemID);
 
     // ---- Export (CSV and tab-delimited, one section) ----
     QList<Section> fileExportSections() const override;
@@ -64,12 +57,7 @@ protected:
 
 private:
     void takeResult(const ORVInvestmentCapitalGainsResult& result);
-    void showLineItemOfCommand(const ORVMRepresentedObjectCommand& command);
 
     AccountList m_accountContainers;
-    // "No exchange rate from GBP to USD" under the report when a total had no rate; empty otherwise.
-    QString m_ratesFootnote;
-    bool m_reportOnSpecificDateRange = true;
-    std::shared_ptr<ORVCAccountingCurrencyInfo> m_currencyInfo;
     ORVReportCurrentRun<ORVInvestmentCapitalGainsReportRun> m_currentRun;
 };

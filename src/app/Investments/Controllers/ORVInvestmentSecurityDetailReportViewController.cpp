@@ -5,16 +5,11 @@
 #include "Investments/Presenters/ORVInvestmentSecurityDetailPriceConsumer.h"
 #include "Investments/Presenters/ORVInvestmentSecurityDetailReportExport.h"
 #include "Investments/Presenters/ORVInvestmentSecurityDetailReportPageReads.h"
-#include "Reports/Public/ORVReportAmount.h"
 
-#include "ImportExport/Public/ORVFileExportController.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
-#include "Shell/Public/ORVDocumentAccess.h"
 #include "Shell/Public/ORVMainThread.h"
-#include "SourceList/Public/ORVDisplayableItemRequests.h"
 
 #include "MacOSSupport/Actions/ORVMCommand.h"
-#include "MacOSSupport/Support/ORVMSystemBeep.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -82,7 +77,7 @@ private:
 };
 
 ORVInvestmentSecurityDetailReportViewController::ORVInvestmentSecurityDetailReportViewController(QObject* parent)
-    : ORVReportViewController(parent)
+    : ORVInvestmentSecurityDetailCalculationPage(parent)
 {
     addAction(ORVInvestmentsActions::showLineItem, [this](const ORVMRepresentedObjectCommand& command) { showLineItem(command); });
 }
@@ -119,14 +114,10 @@ void ORVInvestmentSecurityDetailReportViewController::refreshDataForReportRootCo
         if (page)
             page->takeResult(result);
     };
-    if (const QString name = ORVInvestmentSecurityDetailReportPageReads::reportName(definition); !name.isEmpty())
-        setReportTitle(name);
+    takeDefinitionName(definition);
     const auto refresh = ORVInvestmentSecurityDetailReportPageReads::makeRefreshOperations(
         definition, mainQueueAccountingContext(), run, m_quoteReceiver, ORVInvestmentsModule::environment().userDefaults());
-    if (m_reportOnSpecificDateRange != refresh.reportOnSpecificDateRange) {
-        m_reportOnSpecificDateRange = refresh.reportOnSpecificDateRange;
-        ownerValuesDidChange({QStringLiteral("reportOnSpecificDateRange")});
-    }
+    takeReportOnSpecificDateRange(refresh.reportOnSpecificDateRange);
     if (refresh.calculation)
         addCalculationOperation(refresh.calculation, {});
     if (refresh.prices)
@@ -135,24 +126,16 @@ void ORVInvestmentSecurityDetailReportViewController::refreshDataForReportRootCo
 
 void ORVInvestmentSecurityDetailReportViewController::takeResult(const ORVInvestmentSecurityDetailResult& result)
 {
-    m_currencyInfo = result.currencyInfo;
-    securityReportGiveFormatter(result.securityContainers, ORVInvestmentSecurityDetailReportPageReads::currencyFormatter(m_currencyInfo));
+    securityReportGiveFormatter(result.securityContainers,
+                                ORVInvestmentSecurityDetailReportPageReads::currencyFormatter(result.currencyInfo));
     // Answers that came before the figures fill the new containers.
     for (auto quote = m_quotes.cbegin(); quote != m_quotes.cend(); ++quote)
         applyQuote(quote.key(), quote.value(), result.securityContainers);
     m_securityContainers = result.securityContainers;
-    ORVReportAmount unavailable;
-    unavailable.missingCurrencyPairs = result.missingCurrencyPairs;
-    m_ratesFootnote = unavailable.missingCurrencyPairs.isEmpty() ? QString() : unavailable.unavailableReason();
-    setReportPeriod(result.startDate, result.endDate);
+    takeRunFrame(result.currencyInfo, result.missingCurrencyPairs, result.startDate, result.endDate);
     ownerValuesDidChange({QStringLiteral("securityContainers"), QStringLiteral("currencyInfo"), QStringLiteral("hasSecurities"),
                           QStringLiteral("ratesFootnote")});
     emit securitiesPublished();
-}
-
-ORVReportEditorViewController* ORVInvestmentSecurityDetailReportViewController::makeReportEditorViewController()
-{
-    return makeFactoryReportEditorViewController();
 }
 
 const ORVCLayoutOwnerBindings<ORVInvestmentSecurityDetailReportViewController>&
@@ -160,12 +143,10 @@ ORVInvestmentSecurityDetailReportViewController::ownerBindings()
 {
     using Page = ORVInvestmentSecurityDetailReportViewController;
     static const ORVCLayoutOwnerBindings<Page> bindings{
-        ORVReportViewController::ownerBindings(),
+        ORVInvestmentSecurityDetailCalculationPage::ownerBindings(),
         {
             {QStringLiteral("securityContainers"), [](const Page& page) { return orv::variantListFromObjects(page.m_securityContainers); }},
             {QStringLiteral("hasSecurities"), [](const Page& page) { return !page.m_securityContainers.isEmpty(); }},
-            {QStringLiteral("ratesFootnote"), [](const Page& page) { return page.m_ratesFootnote; }},
-            {QStringLiteral("reportOnSpecificDateRange"), [](const Page& page) { return page.m_reportOnSpecificDateRange; }},
         }};
     return bindings;
 }
@@ -203,33 +184,14 @@ void ORVInvestmentSecurityDetailReportViewController::takeQuote(const QString& s
 
 void ORVInvestmentSecurityDetailReportViewController::showLineItem(const ORVMRepresentedObjectCommand& command)
 {
-    const auto row = orv::objectFromVariant(command.representedObject);
-    showLineItemOfRow(row ? row->valueForKey(QStringLiteral("lineItemID")).toString() : QString());
-}
-
-void ORVInvestmentSecurityDetailReportViewController::showLineItemOfRow(const QString& lineItemID)
-{
-    const ORVDisplayableItem target = lineItemID.isEmpty() ? ORVDisplayableItem()
-                                                           : ORVInvestmentSecurityDetailReportPageReads::registerItemForLineItem(
-                                                               ORVDocumentAccess(document()), mainQueueAccountingContext(), lineItemID);
-    if (target.isNull()) {
-        ORVMBeep();
-        return;
-    }
-    ORVDisplayableItemRequests::navigateForwardToDisplayableItem(ORVDisplayableItemRequests::chainFrom(this), target);
+    showLineItemOfCommand(command);
 }
 
 // ---- Export ----
 
 void ORVInvestmentSecurityDetailReportViewController::exportData(QObject*)
 {
-    QPointer<ORVInvestmentSecurityDetailReportViewController> page(this);
-    ORVFileExportController::make(this)->beginExportWithSavePanelForWindow(
-        presentationWindow(), securityReportText("Security Detail Report"),
-        [page](ORVFileExportController&, const std::optional<orv::Error>& error) {
-            if (error && page)
-                page->presentError(*error);
-        });
+    exportRowsAs(securityReportText("Security Detail Report"));
 }
 
 QList<ORVFileExportSections::Section> ORVInvestmentSecurityDetailReportViewController::fileExportSections() const
@@ -242,5 +204,5 @@ QList<ORVFileExportSections::Section> ORVInvestmentSecurityDetailReportViewContr
 
 void ORVInvestmentSecurityDetailReportViewController::writeFileExportSection(const QString& section, ORVFTabularDataWriter& writer) const
 {
-    ORVInvestmentSecurityDetailReportExport::writeSection(section, m_securityContainers, m_currencyInfo, writer);
+    ORVInvestmentSecurityDetailReportExport::writeSection(section, m_securityContainers, currencyInfo(), writer);
 }

@@ -10,21 +10,18 @@
 // A row opens its transaction in the account's register; the frame steps the period; Export
 // writes the account summaries. The layout "ORVInvestmentSecurityDetailReport" (root "main") is
 // shown and printed.
+#include "Investments/Controllers/ORVInvestmentSecurityDetailCalculationPage.h"
 #include "Investments/Presenters/ORVInvestmentSecurityDetailReportRun.h"
 #include "Investments/Presenters/ORVInvestmentSecurityDetailRows.h"
 #include "Reports/Public/ORVReportRunCollector.h"
-#include "Reports/Public/ORVReportViewController.h"
-
-#include "ImportExport/Public/ORVFileExportSections.h"
 
 #include <QHash>
 
-class ORVCAccountingCurrencyInfo;
 class ORVMCommand;
 struct ORVMRepresentedObjectCommand;
 class ORVInvestmentSecurityDetailQuoteReceiver;
 
-class ORVInvestmentSecurityDetailReportViewController : public ORVReportViewController, public ORVFileExportSections {
+class ORVInvestmentSecurityDetailReportViewController : public ORVInvestmentSecurityDetailCalculationPage {
     Q_OBJECT
 public:
     using ContainerList = QList<ORVInvestmentSecurityContainer::Ref>;
@@ -40,14 +37,11 @@ public:
     QString rootPrimtiveIdentifier() const override { return QStringLiteral("main"); }
 
     void refreshDataForReportRootConfiguration(const ORVCAccountingReportDefinitionRef& definition) override;
-    ORVReportEditorViewController* makeReportEditorViewController() override;
     // Export with the file name "Security Detail Report"; its error in an alert on the window.
     void exportData(QObject* sender) override;
 
     // ---- What the report shows (main thread) ----
     const ContainerList& securityContainers() const { return m_securityContainers; }
-    bool reportOnSpecificDateRange() const { return m_reportOnSpecificDateRange; }
-    const std::shared_ptr<ORVCAccountingCurrencyInfo>& currencyInfo() const { return m_currencyInfo; }
     QVariant ownerValueForKey(const QString& key) const override;
     static const ORVCLayoutOwnerBindings<ORVInvestmentSecurityDetailReportViewController>& ownerBindings();
     // The current refresh's run (tests script it); none before the first refresh.
@@ -61,7 +55,6 @@ public:
     // ---- Opening a row ----
     // The row's transaction in the register of its account; a beep without one.
     void showLineItem(const ORVMRepresentedObjectCommand& command);
-    void showLineItemOfRow(const QString& lineItemID);
 
     // ---- Export (CSV and tab-delimited, one section) ----
     QList<Section> fileExportSections() const override;
@@ -82,10 +75,6 @@ private:
     void applyQuote(const QString& symbol, const Quote& quote, const ContainerList& containers) const;
 
     ContainerList m_securityContainers;
-    // "No exchange rate from GBP to USD" under the period when amounts had no rate; empty otherwise.
-    QString m_ratesFootnote;
-    bool m_reportOnSpecificDateRange = true;
-    std::shared_ptr<ORVCAccountingCurrencyInfo> m_currencyInfo;
     // Answers of the current refresh by symbol in lower case.
     QHash<QString, Quote> m_quotes;
     std::shared_ptr<ORVInvestmentSecurityDetailQuoteReceiver> m_quoteReceiver;

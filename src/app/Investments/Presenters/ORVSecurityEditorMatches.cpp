@@ -5,28 +5,18 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
 
+#include "Shell/Public/ORVFoldedText.h"
+
 #include <algorithm>
 
 namespace ORVSecurityEditorMatches {
 
 namespace {
 
-// Text compared without case, accents or character width.
-QString ORVSecurityEditorFolded(const QString& text)
-{
-    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
-    QString folded;
-    folded.reserve(decomposed.size());
-    for (const QChar c : decomposed)
-        if (c.category() != QChar::Mark_NonSpacing && c.category() != QChar::Mark_Enclosing)
-            folded.append(c);
-    return folded.toCaseFolded();
-}
-
 qsizetype ORVSecurityEditorCommonPrefix(const QString& a, const QString& b)
 {
-    const QString x = ORVSecurityEditorFolded(a);
-    const QString y = ORVSecurityEditorFolded(b);
+    const QString x = orvFoldedForMatching(a);
+    const QString y = orvFoldedForMatching(b);
     qsizetype length = 0;
     while (length < x.size() && length < y.size() && x.at(length) == y.at(length))
         ++length;
@@ -84,9 +74,9 @@ SecurityRef securityForText(const std::shared_ptr<ORVCAccountingContext>& contex
         if (inCurrency(byName))
             return byName;
     // The long display name the field shows (a name, else a symbol) names the security too.
-    const QString folded = ORVSecurityEditorFolded(trimmed);
+    const QString folded = orvFoldedForMatching(trimmed);
     for (const auto& security : orderedAllSecurities(*context))
-        if (inCurrency(security) && ORVSecurityEditorFolded(security->displayNameLong()) == folded)
+        if (inCurrency(security) && orvFoldedForMatching(security->displayNameLong()) == folded)
             return security;
     return nullptr;
 }

@@ -24,22 +24,13 @@ QString connectionStatusText(const char* text)
 
 } // namespace
 
-ORVAccountConnectionStatusStep::ORVAccountConnectionStatusStep(const QVariantMap& params) : ORVMAssistantStep(params)
+ORVAccountConnectionStatusStep::ORVAccountConnectionStatusStep(const QVariantMap& params)
+    : ORVAccountSetupFormStep(params, placeholderIdentifier)
 {
     addAction(ORVOnlineBankingActions::removeOnlineAccess, [this](QObject*) { removeOnlineAccess(); });
 }
 
 ORVAccountConnectionStatusStep::~ORVAccountConnectionStatusStep() = default;
-
-void ORVAccountConnectionStatusStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.place(primitive, placeholderIdentifier);
-}
-
-void ORVAccountConnectionStatusStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.forget(primitive, placeholderIdentifier);
-}
 
 void ORVAccountConnectionStatusStep::readConnection()
 {
@@ -69,10 +60,10 @@ bool ORVAccountConnectionStatusStep::supportsOFX() const
 void ORVAccountConnectionStatusStep::didLoadScreen()
 {
     ORVMAssistantStep::didLoadScreen();
-    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
+    placeFormInScreen();
     readConnection();
     const ORVAccountConnection::Status status = m_status.value_or(ORVAccountConnection::Status{});
-    ORVAccountConnectionStatusView* view = m_form.view();
+    ORVAccountConnectionStatusView* view = m_placedForm.view();
     view->setConnectionMessage(connectionMessage());
     view->setStatus(statusMessage(), ORVAccountConnection::statusReportsError(status),
                     ORVAccountConnectionImages::image(ORVAccountConnection::statusImageName(status)));

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-class ORVAccountConnectionStatusStep : public ORVMAssistantStep {
+class ORVAccountConnectionStatusStep : public ORVAccountSetupFormStep<ORVAccountConnectionStatusView> {
     Q_OBJECT
 public:
     static inline const QString placeholderIdentifier = QStringLiteral("account-connection-status");
@@ -19,7 +19,7 @@ public:
     ~ORVAccountConnectionStatusStep() override;
     QString className() const override { return QStringLiteral("ORVAccountConnectionStatusStep"); }
 
-    ORVAccountConnectionStatusView* statusView() { return m_form.view(); }
+    ORVAccountConnectionStatusView* statusView() { return m_placedForm.view(); }
     // What this visit read; none before the screen loaded or without an account.
     const std::optional<ORVAccountConnection::Status>& status() const { return m_status; }
     const QString& siteName() const { return m_siteName; }
@@ -29,8 +29,6 @@ public:
 
     void didLoadScreen() override;
     void didLeaveStep() override;
-    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
-    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
 
     // Asks on the assistant window; "Take Offline" sends "remove".
     void removeOnlineAccess();
@@ -38,7 +36,6 @@ public:
 private:
     void readConnection();
 
-    ORVAccountSetupFormHolder<ORVAccountConnectionStatusView> m_form;
     std::optional<ORVAccountConnection::Status> m_status;
     bool m_read = false;
     QString m_siteName;

@@ -36,7 +36,7 @@ constexpr int ofxFieldCharacters = 15;
 
 } // namespace
 
-ORVAccountOFXLoginStep::ORVAccountOFXLoginStep(const QVariantMap& params) : ORVMAssistantStep(params)
+ORVAccountOFXLoginStep::ORVAccountOFXLoginStep(const QVariantMap& params) : ORVAccountSetupFormStep(params, placeholderIdentifier)
 {
     addAction(ORVOnlineBankingActions::performLogin, [this](QObject*) {
         if (m_form == Form::PasswordChange)
@@ -53,16 +53,6 @@ ORVAccountOFXLoginStep::~ORVAccountOFXLoginStep() = default;
 QStringList ORVAccountOFXLoginStep::bankAccountTypes()
 {
     return {QStringLiteral("Checking"), QStringLiteral("Savings"), QStringLiteral("Money Market"), QStringLiteral("Line of Credit")};
-}
-
-void ORVAccountOFXLoginStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_view.place(primitive, placeholderIdentifier);
-}
-
-void ORVAccountOFXLoginStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_view.forget(primitive, placeholderIdentifier);
 }
 
 ORVAccountOFXSignIn::AccountKind ORVAccountOFXLoginStep::extendedAuthAccountType() const
@@ -112,7 +102,7 @@ QString ORVAccountOFXLoginStep::loginScreenMainText(const ORVAccountOFXSignIn::C
 
 void ORVAccountOFXLoginStep::didLoadScreen()
 {
-    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
+    placeFormInScreen();
     ORVMAssistantStep::didLoadScreen();
     connect(loginView(), &ORVAccountOFXLoginView::fieldEdited, this, [this] { updateScreen(); });
     connect(loginView(), &ORVAccountOFXLoginView::linkActivated, this,
@@ -194,14 +184,14 @@ void ORVAccountOFXLoginStep::loadPasswordChangeScreen()
 QString ORVAccountOFXLoginStep::fieldText(const QString& name) const
 {
     auto* self = const_cast<ORVAccountOFXLoginStep*>(this);
-    const QLineEdit* editor = self->m_view.hasView() ? self->loginView()->field(name) : nullptr;
+    const QLineEdit* editor = self->m_placedForm.hasView() ? self->loginView()->field(name) : nullptr;
     return editor ? editor->text() : QString();
 }
 
 void ORVAccountOFXLoginStep::updateScreen()
 {
     ORVMAssistantStep::updateScreen();
-    if (!hasScreen() || !m_view.hasView())
+    if (!hasScreen() || !m_placedForm.hasView())
         return;
     bool enabled = false;
     if (m_form == Form::PasswordChange) {
@@ -232,7 +222,7 @@ void ORVAccountOFXLoginStep::performLogin()
         m_probe.kind = extendedAuthAccountType();
         m_probe.accountNumber = fieldText(ofxAccountNumberField).trimmed();
         m_probe.routingNumber = fieldText(ofxRoutingNumberField).trimmed();
-        if (const auto* type = m_view.hasView() ? loginView()->findChild<QComboBox*>(ofxAccountTypeField) : nullptr)
+        if (const auto* type = m_placedForm.hasView() ? loginView()->findChild<QComboBox*>(ofxAccountTypeField) : nullptr)
             m_probe.bankAccountType = type->currentIndex() + 1;
         if (m_probe.kind == ORVAccountOFXSignIn::LoanAccountKind)
             m_probe.kind = ORVAccountOFXSignIn::NoAccountKind; // a loan is found among all accounts

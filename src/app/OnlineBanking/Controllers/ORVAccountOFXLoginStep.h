@@ -22,7 +22,7 @@
 
 #include "OnlineBanking/Views/ORVAccountOFXLoginView.h"
 
-class ORVAccountOFXLoginStep : public ORVMAssistantStep {
+class ORVAccountOFXLoginStep : public ORVAccountSetupFormStep<ORVAccountOFXLoginView> {
     Q_OBJECT
 public:
     static inline const QString placeholderIdentifier = QStringLiteral("account-ofx-login");
@@ -51,14 +51,12 @@ public:
     // The sign-in form's main text for the bank's enrolment contacts.
     static QString loginScreenMainText(const ORVAccountOFXSignIn::ConnectionTexts& texts, QUrl* link);
 
-    ORVAccountOFXLoginView* loginView() { return m_view.view(); }
+    ORVAccountOFXLoginView* loginView() { return m_placedForm.view(); }
 
     void advanceIntoStepWithData(const QVariant& data) override;
     void didLoadScreen() override;
     // "Sign in" (or "Change Password") is on once what the form asks for is filled in.
     void updateScreen() override;
-    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
-    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
 
     // The form's button: the credential check (verify mode), the sign-in (discovery) or the
     // password change.
@@ -88,7 +86,6 @@ private:
     QString fieldText(const QString& name) const;
     QString siteName() const;
 
-    ORVAccountSetupFormHolder<ORVAccountOFXLoginView> m_view;
     ORVAccountSourceInfoList m_sources;
     ORVAccountOFXSignIn::ConnectionTexts m_texts;
     std::shared_ptr<ORVCOFXUserCredentials> m_credentials;

@@ -28,26 +28,17 @@ QString selectExistingText(const char* text)
 
 } // namespace
 
-ORVAccountSelectExistingAccountStep::ORVAccountSelectExistingAccountStep(const QVariantMap& params) : ORVMAssistantStep(params)
+ORVAccountSelectExistingAccountStep::ORVAccountSelectExistingAccountStep(const QVariantMap& params)
+    : ORVAccountSetupFormStep(params, placeholderIdentifier)
 {
     addAction(ORVOnlineBankingActions::addNewAccount, [this](QObject*) { addNewAccount(); });
 }
 
 ORVAccountSelectExistingAccountStep::~ORVAccountSelectExistingAccountStep() = default;
 
-void ORVAccountSelectExistingAccountStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.place(primitive, placeholderIdentifier);
-}
-
-void ORVAccountSelectExistingAccountStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.forget(primitive, placeholderIdentifier);
-}
-
 void ORVAccountSelectExistingAccountStep::didLoadScreen()
 {
-    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
+    placeFormInScreen();
     ORVMAssistantStep::didLoadScreen();
     const auto session = this->session();
     if (!session)
@@ -58,7 +49,7 @@ void ORVAccountSelectExistingAccountStep::didLoadScreen()
     m_targetClass = target ? target->accountClass : 0;
     m_allowsMultipleSelection = m_targetClass == Existing::realEstateClass;
     const QString name = target ? target->name : QString();
-    ORVAccountSelectExistingAccountView* view = m_form.view();
+    ORVAccountSelectExistingAccountView* view = m_placedForm.view();
     view->setDescription((m_allowsMultipleSelection
                               ? selectExistingText("Select the accounts you want to link to \u201c%1.\u201d Add a new account to link "
                                                    "if you don't see the right one in the list below.")
@@ -92,7 +83,7 @@ void ORVAccountSelectExistingAccountStep::refreshAccountsList()
     QList<ORVAccountSelectExistingAccountViewRow> shown;
     for (const ORVAccountSelection& row : m_rows)
         shown.append({row.image(), row.name(), row.accountType(), row.selected()});
-    m_form.view()->setRows(shown);
+    m_placedForm.view()->setRows(shown);
 }
 
 void ORVAccountSelectExistingAccountStep::cacheOffSelected()
@@ -125,7 +116,7 @@ void ORVAccountSelectExistingAccountStep::showTicks()
     QList<bool> ticks;
     for (const ORVAccountSelection& row : m_rows)
         ticks << row.selected();
-    m_form.view()->setTicks(ticks);
+    m_placedForm.view()->setTicks(ticks);
 }
 
 void ORVAccountSelectExistingAccountStep::addNewAccount()

@@ -8,7 +8,7 @@
 #include "OnlineBanking/Presenters/ORVAccountSelection.h"
 #include "OnlineBanking/Views/ORVAccountSelectExistingAccountView.h"
 
-class ORVAccountSelectExistingAccountStep : public ORVMAssistantStep {
+class ORVAccountSelectExistingAccountStep : public ORVAccountSetupFormStep<ORVAccountSelectExistingAccountView> {
     Q_OBJECT
 public:
     static inline const QString placeholderIdentifier = QStringLiteral("account-select-existing");
@@ -17,13 +17,11 @@ public:
     ~ORVAccountSelectExistingAccountStep() override;
     QString className() const override { return QStringLiteral("ORVAccountSelectExistingAccountStep"); }
 
-    ORVAccountSelectExistingAccountView* listView() { return m_form.view(); }
+    ORVAccountSelectExistingAccountView* listView() { return m_placedForm.view(); }
     const QList<ORVAccountSelection>& accounts() const { return m_rows; }
     bool allowsMultipleSelection() const { return m_allowsMultipleSelection; }
 
     void didLoadScreen() override;
-    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
-    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
 
     void refreshAccountsList();
     void cacheOffSelected();
@@ -34,7 +32,6 @@ public:
 private:
     void showTicks();
 
-    ORVAccountSetupFormHolder<ORVAccountSelectExistingAccountView> m_form;
     QList<ORVAccountSelection> m_rows;
     quint64 m_targetClass = 0;
     bool m_allowsMultipleSelection = false;

@@ -5,6 +5,8 @@
 #include "OnlineBanking/Public/ORVAssistantScreenPlaceholders.h"
 #include "OnlineBanking/Views/ORVAccountSetupFormViews.h"
 
+#include "Shell/Public/ORVAssistantStepAdvance.h"
+
 #include "Foundation/Formatters/ORVFDateFormatter.h"
 #include "Foundation/Formatters/ORVFNumberFormatter.h"
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
@@ -26,12 +28,6 @@ QString accountSetupStepText(const char* text)
     return QCoreApplication::translate("Localizable", text);
 }
 
-void accountSetupStepAdvance(ORVMAssistantStep& step, const QString& transition)
-{
-    if (const auto session = step.session(); session && session->process())
-        session->process()->advanceWithTransition(transition);
-}
-
 // A field whose text does not read is marked until it is typed into again.
 void accountSetupStepMarkField(QLineEdit* field, bool bad)
 {
@@ -43,7 +39,8 @@ void accountSetupStepMarkField(QLineEdit* field, bool bad)
 // ---- Manual information ----
 
 ORVAccountManualInfoStep::ORVAccountManualInfoStep(const QVariantMap& params)
-    : ORVMAssistantStep(params), m_assetClassesOnly(params.value(QStringLiteral("accountClasses")).toString() == u"asset")
+    : ORVAccountSetupFormStep(params, placeholderIdentifier),
+      m_assetClassesOnly(params.value(QStringLiteral("accountClasses")).toString() == u"asset")
 {
 }
 
@@ -76,19 +73,9 @@ QComboBox* ORVAccountManualInfoStep::currencyPopup()
     return form()->currencyPopup();
 }
 
-void ORVAccountManualInfoStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.place(primitive, placeholderIdentifier);
-}
-
-void ORVAccountManualInfoStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.forget(primitive, placeholderIdentifier);
-}
-
 void ORVAccountManualInfoStep::didLoadScreen()
 {
-    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
+    placeFormInScreen();
     ORVMAssistantStep::didLoadScreen();
     const auto session = this->session();
     if (!session)
@@ -145,7 +132,9 @@ void ORVAccountManualInfoStep::bind(const std::shared_ptr<ORVAccountConfiguratio
 
 // ---- Manual balance ----
 
-ORVAccountManualBalanceStep::ORVAccountManualBalanceStep(const QVariantMap& params) : ORVMAssistantStep(params) {}
+ORVAccountManualBalanceStep::ORVAccountManualBalanceStep(const QVariantMap& params) : ORVAccountSetupFormStep(params, placeholderIdentifier)
+{
+}
 
 ORVAccountManualBalanceStep::~ORVAccountManualBalanceStep() = default;
 
@@ -159,19 +148,9 @@ QLineEdit* ORVAccountManualBalanceStep::dateField()
     return form()->dateField();
 }
 
-void ORVAccountManualBalanceStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.place(primitive, placeholderIdentifier);
-}
-
-void ORVAccountManualBalanceStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.forget(primitive, placeholderIdentifier);
-}
-
 void ORVAccountManualBalanceStep::didLoadScreen()
 {
-    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
+    placeFormInScreen();
     ORVMAssistantStep::didLoadScreen();
     const auto session = this->session();
     if (!session)
@@ -216,7 +195,7 @@ bool ORVAccountManualBalanceStep::readDate(std::optional<orv::Date>& date)
 bool ORVAccountManualBalanceStep::storeFields()
 {
     const auto session = this->session();
-    if (!session || !m_form.hasView())
+    if (!session || !m_placedForm.hasView())
         return true;
     const auto configuration = ORVAccountSetupSessionData(*session).accountConfiguration();
     std::optional<orv::Decimal> balance;
@@ -235,7 +214,7 @@ bool ORVAccountManualBalanceStep::storeFields()
 void ORVAccountManualBalanceStep::willLeaveStep()
 {
     const auto session = this->session();
-    if (session && m_form.hasView()) {
+    if (session && m_placedForm.hasView()) {
         const auto configuration = ORVAccountSetupSessionData(*session).accountConfiguration();
         if (std::optional<orv::Decimal> balance; readBalance(balance))
             configuration->setAccountBalance(balance);
@@ -252,26 +231,17 @@ bool ORVAccountManualBalanceStep::shouldLeaveStep()
 
 // ---- Link to asset ----
 
-ORVAccountLinkToAssetOptionsStep::ORVAccountLinkToAssetOptionsStep(const QVariantMap& params) : ORVMAssistantStep(params)
+ORVAccountLinkToAssetOptionsStep::ORVAccountLinkToAssetOptionsStep(const QVariantMap& params)
+    : ORVAccountSetupFormStep(params, placeholderIdentifier)
 {
     addAction(ORVOnlineBankingActions::skipAccountLink, [this](QObject*) { skipAccountLink(); });
 }
 
 ORVAccountLinkToAssetOptionsStep::~ORVAccountLinkToAssetOptionsStep() = default;
 
-void ORVAccountLinkToAssetOptionsStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.place(primitive, placeholderIdentifier);
-}
-
-void ORVAccountLinkToAssetOptionsStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.forget(primitive, placeholderIdentifier);
-}
-
 void ORVAccountLinkToAssetOptionsStep::didLoadScreen()
 {
-    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
+    placeFormInScreen();
     ORVMAssistantStep::didLoadScreen();
     const auto session = this->session();
     if (!session)
@@ -290,7 +260,7 @@ void ORVAccountLinkToAssetOptionsStep::didLoadScreen()
         m_secondDescription = accountSetupStepText("If so you can link the two accounts for better reporting. Get started by choosing an "
                                                    "existing home account or set up a new one to link.");
     }
-    m_form.view()->setTexts(m_description, m_secondDescription);
+    m_placedForm.view()->setTexts(m_description, m_secondDescription);
 }
 
 void ORVAccountLinkToAssetOptionsStep::skipAccountLink()
@@ -299,27 +269,18 @@ void ORVAccountLinkToAssetOptionsStep::skipAccountLink()
     if (!session)
         return;
     ORVAccountSetupSessionData(*session).setSelectedAccountIDs({});
-    accountSetupStepAdvance(*this, QStringLiteral("done"));
+    orvAdvanceAssistantStep(*this, QStringLiteral("done"));
 }
 
 // ---- Collect address ----
 
-ORVAccountCollectAddressStep::ORVAccountCollectAddressStep(const QVariantMap& params) : ORVMAssistantStep(params)
+ORVAccountCollectAddressStep::ORVAccountCollectAddressStep(const QVariantMap& params)
+    : ORVAccountSetupFormStep(params, placeholderIdentifier)
 {
     addAction(ORVOnlineBankingActions::doneWithAddress, [this](QObject*) { doneWithAddress(); });
 }
 
 ORVAccountCollectAddressStep::~ORVAccountCollectAddressStep() = default;
-
-void ORVAccountCollectAddressStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.place(primitive, placeholderIdentifier);
-}
-
-void ORVAccountCollectAddressStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.forget(primitive, placeholderIdentifier);
-}
 
 void ORVAccountCollectAddressStep::setCountryCode(const QString& code)
 {
@@ -350,7 +311,7 @@ QString ORVAccountCollectAddressStep::localizedPostalCodeName() const
 
 void ORVAccountCollectAddressStep::didLoadScreen()
 {
-    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
+    placeFormInScreen();
     ORVMAssistantStep::didLoadScreen();
     const auto session = this->session();
     if (!session)
@@ -426,7 +387,7 @@ void ORVAccountCollectAddressStep::doneWithAddress()
     orv::Error error;
     if (ORVAccountSetupForms::storeAddress(orvSessionAccountingContext(*session),
                                            ORVAccountSetupSessionData(*session).selectedPrimaryAccountID(), m_address, &error)) {
-        accountSetupStepAdvance(*this, QStringLiteral("done"));
+        orvAdvanceAssistantStep(*this, QStringLiteral("done"));
         return;
     }
     // The page stays with what was typed.

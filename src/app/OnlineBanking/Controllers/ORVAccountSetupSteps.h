@@ -12,6 +12,7 @@
 // - ORVAccountCollectAddressStep ("account-address"): a property's postal address, stored with
 //   the account and committed at Done.
 #include "OnlineBanking/Presenters/ORVAccountSetupForms.h"
+#include "OnlineBanking/Public/ORVAssistantScreenPlaceholders.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
@@ -67,7 +68,33 @@ private:
     bool m_placed = false;
 };
 
-class ORVAccountManualInfoStep : public ORVMAssistantStep {
+// An assistant step whose screen shows one form of its own in the placeholder `identifier`: the
+// form is placed when the layout configures that placeholder and let go when it is deconfigured.
+// A step calls `placeFormInScreen` first when its screen is loaded, since the layout does not
+// configure a placeholder by itself.
+template <typename View>
+class ORVAccountSetupFormStep : public ORVMAssistantStep {
+public:
+    ~ORVAccountSetupFormStep() override = default;
+
+    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64) override { m_placedForm.place(primitive, m_placeholderIdentifier); }
+    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64) override { m_placedForm.forget(primitive, m_placeholderIdentifier); }
+
+protected:
+    ORVAccountSetupFormStep(const QVariantMap& params, const QString& identifier)
+        : ORVMAssistantStep(params), m_placeholderIdentifier(identifier)
+    {
+    }
+
+    void placeFormInScreen() { orvConfigureScreenPlaceholder(*this, m_placeholderIdentifier); }
+
+    ORVAccountSetupFormHolder<View> m_placedForm;
+
+private:
+    const QString m_placeholderIdentifier;
+};
+
+class ORVAccountManualInfoStep : public ORVAccountSetupFormStep<ORVAccountManualInfoView> {
     Q_OBJECT
 public:
     static inline const QString placeholderIdentifier = QStringLiteral("account-manual-info");
@@ -77,10 +104,8 @@ public:
     QString className() const override { return QStringLiteral("ORVAccountManualInfoStep"); }
 
     void didLoadScreen() override;
-    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
-    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
 
-    ORVAccountManualInfoView* form() { return m_form.view(); }
+    ORVAccountManualInfoView* form() { return m_placedForm.view(); }
     // Each item's data is its class number.
     QComboBox* accountClassesPopup();
     QLineEdit* nameField();
@@ -92,12 +117,11 @@ public:
 private:
     void bind(const std::shared_ptr<ORVAccountConfiguration>& configuration);
 
-    ORVAccountSetupFormHolder<ORVAccountManualInfoView> m_form;
     bool m_typing = false;
     const bool m_assetClassesOnly;
 };
 
-class ORVAccountManualBalanceStep : public ORVMAssistantStep {
+class ORVAccountManualBalanceStep : public ORVAccountSetupFormStep<ORVAccountManualBalanceView> {
     Q_OBJECT
 public:
     static inline const QString placeholderIdentifier = QStringLiteral("account-manual-balance");
@@ -107,15 +131,13 @@ public:
     QString className() const override { return QStringLiteral("ORVAccountManualBalanceStep"); }
 
     void didLoadScreen() override;
-    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
-    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
     // The typed balance and date go into the configuration; a text that reads as neither keeps
     // the step, with the field marked.
     bool shouldLeaveStep() override;
     // Back (or Cancel) leaves without asking: what reads is kept, so that Continue shows it again.
     void willLeaveStep() override;
 
-    ORVAccountManualBalanceView* form() { return m_form.view(); }
+    ORVAccountManualBalanceView* form() { return m_placedForm.view(); }
     QLineEdit* balanceField();
     QLineEdit* dateField();
     const std::shared_ptr<ORVFNumberFormatter>& balanceFormatter() const { return m_balanceFormatter; }
@@ -128,12 +150,11 @@ private:
     bool readBalance(std::optional<orv::Decimal>& balance);
     bool readDate(std::optional<orv::Date>& date);
 
-    ORVAccountSetupFormHolder<ORVAccountManualBalanceView> m_form;
     std::shared_ptr<ORVFNumberFormatter> m_balanceFormatter;
     std::shared_ptr<ORVFDateFormatter> m_dateFormatter;
 };
 
-class ORVAccountLinkToAssetOptionsStep : public ORVMAssistantStep {
+class ORVAccountLinkToAssetOptionsStep : public ORVAccountSetupFormStep<ORVAccountLinkToAssetView> {
     Q_OBJECT
 public:
     static inline const QString placeholderIdentifier = QStringLiteral("link-to-asset-texts");
@@ -143,8 +164,6 @@ public:
     QString className() const override { return QStringLiteral("ORVAccountLinkToAssetOptionsStep"); }
 
     void didLoadScreen() override;
-    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
-    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
 
     const QString& associateAccountDescription() const { return m_description; }
     const QString& associateAccountSecondDescription() const { return m_secondDescription; }
@@ -152,12 +171,11 @@ public:
     void skipAccountLink();
 
 private:
-    ORVAccountSetupFormHolder<ORVAccountLinkToAssetView> m_form;
     QString m_description;
     QString m_secondDescription;
 };
 
-class ORVAccountCollectAddressStep : public ORVMAssistantStep {
+class ORVAccountCollectAddressStep : public ORVAccountSetupFormStep<ORVAccountAddressView> {
     Q_OBJECT
 public:
     static inline const QString placeholderIdentifier = QStringLiteral("account-address");
@@ -167,10 +185,8 @@ public:
     QString className() const override { return QStringLiteral("ORVAccountCollectAddressStep"); }
 
     void didLoadScreen() override;
-    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
-    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
 
-    ORVAccountAddressView* form() { return m_form.view(); }
+    ORVAccountAddressView* form() { return m_placedForm.view(); }
     const ORVAccountSetupAddress& address() const { return m_address; }
     void setStreet(const QString& street) { m_address.street = street; }
     void setCity(const QString& city) { m_address.city = city; }
@@ -196,7 +212,6 @@ signals:
 private:
     void showAddress();
 
-    ORVAccountSetupFormHolder<ORVAccountAddressView> m_form;
     ORVAccountSetupAddress m_address;
     QList<ORVAccountSetupChoice> m_countries;
     int m_countryIndex = 0;

@@ -10,6 +10,7 @@
 #include "OnlineBanking/Public/ORVAssistantScreenPlaceholders.h"
 #include "OnlineBanking/Views/ORVAccountSiteSearchViews.h"
 #include "Shell/Public/ORVApplicationEnvironment.h"
+#include "Shell/Public/ORVAssistantStepAdvance.h"
 
 #include "MacOSSupport/Assistants/ORVMAssistantScreen.h"
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
@@ -32,12 +33,6 @@ namespace {
 QString siteStepText(const char* text)
 {
     return QCoreApplication::translate("Localizable", text);
-}
-
-void siteStepAdvance(ORVMAssistantStep& step, const QString& transition)
-{
-    if (const auto session = step.session(); session && session->process())
-        session->process()->advanceWithTransition(transition);
 }
 
 // The window gives its screen the focus once the screen is shown; the step's own field takes it
@@ -72,7 +67,7 @@ QString orvCapitalizedWords(const QString& text)
 
 // ---- The account-type question ----
 
-ORVAccountTypeStep::ORVAccountTypeStep(const QVariantMap& params) : ORVMAssistantStep(params)
+ORVAccountTypeStep::ORVAccountTypeStep(const QVariantMap& params) : ORVAccountSetupFormStep(params, placeholderIdentifier)
 {
     addAction(ORVOnlineBankingActions::performChooseAccountType, [this](QObject*) { performChooseAccountType(); });
 }
@@ -82,7 +77,7 @@ ORVAccountTypeStep::~ORVAccountTypeStep() = default;
 void ORVAccountTypeStep::setAccountType(qint64 accountType)
 {
     m_accountType = accountType;
-    if (m_form.hasView())
+    if (m_placedForm.hasView())
         if (QRadioButton* button = typeView()->choice(int(accountType)); button && !button->isChecked())
             button->setChecked(true);
 }
@@ -90,7 +85,7 @@ void ORVAccountTypeStep::setAccountType(qint64 accountType)
 void ORVAccountTypeStep::performChooseAccountType()
 {
     if (m_accountType == 0)
-        siteStepAdvance(*this, ORVAccountSetupTransitions::linkedAccount);
+        orvAdvanceAssistantStep(*this, ORVAccountSetupTransitions::linkedAccount);
     else if (m_accountType == 1 || m_accountType == 2) {
         // The kind the next screen proposes follows the answer: a house is real estate; another
         // asset keeps an asset kind already chosen other than real estate.
@@ -100,23 +95,13 @@ void ORVAccountTypeStep::performChooseAccountType()
                 configuration->setAccountClass(
                     ORVAccountSetupForms::proposedAssetAccountClass(m_accountType == 1, configuration->accountClass()));
         }
-        siteStepAdvance(*this, ORVAccountSetupTransitions::assetAccount);
+        orvAdvanceAssistantStep(*this, ORVAccountSetupTransitions::assetAccount);
     }
-}
-
-void ORVAccountTypeStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.place(primitive, placeholderIdentifier);
-}
-
-void ORVAccountTypeStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.forget(primitive, placeholderIdentifier);
 }
 
 void ORVAccountTypeStep::didLoadScreen()
 {
-    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
+    placeFormInScreen();
     ORVMAssistantStep::didLoadScreen();
     ORVAccountTypeView* view = typeView();
     if (QRadioButton* button = view->choice(int(m_accountType)))
@@ -142,7 +127,7 @@ void ORVAccountTypeStep::backIntoStepWithData(const QVariant& data)
 
 // ---- The site search ----
 
-ORVAccountSiteSelectionStep::ORVAccountSiteSelectionStep(const QVariantMap& params) : ORVMAssistantStep(params)
+ORVAccountSiteSelectionStep::ORVAccountSiteSelectionStep(const QVariantMap& params) : ORVAccountSetupFormStep(params, placeholderIdentifier)
 {
     addAction(ORVOnlineBankingActions::createNewSite, [this](QObject*) { createNewSite(); });
 }
@@ -171,16 +156,6 @@ QTableView* ORVAccountSiteSelectionStep::sitesTableView()
     return selectionView()->sitesTable();
 }
 
-void ORVAccountSiteSelectionStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.place(primitive, placeholderIdentifier);
-}
-
-void ORVAccountSiteSelectionStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.forget(primitive, placeholderIdentifier);
-}
-
 void ORVAccountSiteSelectionStep::setSearchString(const QString& text)
 {
     if (text == m_searchString && !text.isNull() == !m_searchString.isNull())
@@ -192,7 +167,7 @@ void ORVAccountSiteSelectionStep::setSearchString(const QString& text)
 
 int ORVAccountSiteSelectionStep::selectedRow() const
 {
-    if (!m_form.hasView())
+    if (!m_placedForm.hasView())
         return -1;
     auto* self = const_cast<ORVAccountSiteSelectionStep*>(this);
     const QModelIndexList rows = self->sitesTableView()->selectionModel()->selectedRows();
@@ -218,7 +193,7 @@ void ORVAccountSiteSelectionStep::advanceIntoStepWithData(const QVariant& data)
 
 void ORVAccountSiteSelectionStep::didLoadScreen()
 {
-    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
+    placeFormInScreen();
     ORVMAssistantStep::didLoadScreen();
     const auto session = this->session();
     if (!session)
@@ -264,7 +239,7 @@ void ORVAccountSiteSelectionStep::didLoadScreen()
 
 void ORVAccountSiteSelectionStep::willUnloadScreen()
 {
-    if (m_form.hasView())
+    if (m_placedForm.hasView())
         searchField()->removeEventFilter(this);
     ORVMAssistantStep::willUnloadScreen();
 }
@@ -277,7 +252,7 @@ void ORVAccountSiteSelectionStep::didLeaveStep()
 
 void ORVAccountSiteSelectionStep::showSites()
 {
-    if (!m_form.hasView())
+    if (!m_placedForm.hasView())
         return;
     ORVAccountSiteSelectionView* view = selectionView();
     const QList<ORVAccountSiteRow>& rows = arrangedSites();
@@ -344,7 +319,7 @@ void ORVAccountSiteSelectionStep::tableViewSelectionDidChange()
 
 void ORVAccountSiteSelectionStep::searchDidChange()
 {
-    if (!m_form.hasView())
+    if (!m_placedForm.hasView())
         return;
     if (!arrangedSites().isEmpty())
         selectRow(0);
@@ -382,12 +357,12 @@ void ORVAccountSiteSelectionStep::createNewSite()
     setSelectedSiteID({});
     if (const auto session = this->session())
         ORVAccountSetupSessionData(*session).accountConfiguration()->setOrganizationName(orvCapitalizedWords(m_searchString));
-    siteStepAdvance(*this, ORVAccountSetupTransitions::create);
+    orvAdvanceAssistantStep(*this, ORVAccountSetupTransitions::create);
 }
 
 bool ORVAccountSiteSelectionStep::doCommandBySelector(QObject* control, FieldCommand command)
 {
-    if (!m_form.hasView() || control != searchField())
+    if (!m_placedForm.hasView() || control != searchField())
         return false;
     const int rows = int(arrangedSites().size());
     const int current = selectedRow();
@@ -457,7 +432,7 @@ void ORVDebugSiteSelectionStep::setSelectedSiteID(const QString& siteId)
 // ---- The ways to connect ----
 
 ORVAccountProviderSelectionStep::ORVAccountProviderSelectionStep(const QVariantMap& params)
-    : ORVMAssistantStep(params),
+    : ORVAccountSetupFormStep(params, placeholderIdentifier),
       m_allowManualAccountSelection(params.value(QStringLiteral("manual")).toString().compare(u"NO", Qt::CaseInsensitive) != 0)
 {
     addAction(ORVOnlineBankingActions::advance, [this](QObject*) { advance(); });
@@ -492,19 +467,9 @@ void ORVAccountProviderSelectionStep::setManualSelected(bool selected)
         setSelectedType(ManualProvider);
 }
 
-void ORVAccountProviderSelectionStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.place(primitive, placeholderIdentifier);
-}
-
-void ORVAccountProviderSelectionStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.forget(primitive, placeholderIdentifier);
-}
-
 void ORVAccountProviderSelectionStep::didLoadScreen()
 {
-    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
+    placeFormInScreen();
     ORVMAssistantStep::didLoadScreen();
     decideChoices();
     bindChoices();
@@ -639,7 +604,7 @@ void ORVAccountProviderSelectionStep::advance()
         return; // no way chosen: the assistant stays
     }
     ORVAccountSetupSessionData(*session).setSelectedProviderType(provider);
-    siteStepAdvance(*this, transition);
+    orvAdvanceAssistantStep(*this, transition);
 }
 
 bool ORVAccountProviderSelectionStep::openDABetaSupportPage()
@@ -650,7 +615,7 @@ bool ORVAccountProviderSelectionStep::openDABetaSupportPage()
 
 // ---- An institution that is not in the catalogue ----
 
-ORVAccountCreateSiteStep::ORVAccountCreateSiteStep(const QVariantMap& params) : ORVMAssistantStep(params) {}
+ORVAccountCreateSiteStep::ORVAccountCreateSiteStep(const QVariantMap& params) : ORVAccountSetupFormStep(params, placeholderIdentifier) {}
 
 ORVAccountCreateSiteStep::~ORVAccountCreateSiteStep() = default;
 
@@ -680,19 +645,9 @@ bool ORVAccountCreateSiteStep::validateSiteURLString(QString* value, orv::Error*
     return true;
 }
 
-void ORVAccountCreateSiteStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.place(primitive, placeholderIdentifier);
-}
-
-void ORVAccountCreateSiteStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.forget(primitive, placeholderIdentifier);
-}
-
 void ORVAccountCreateSiteStep::didLoadScreen()
 {
-    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
+    placeFormInScreen();
     ORVMAssistantStep::didLoadScreen();
     ORVAccountCreateSiteView* view = addressView();
     view->addressField()->setText(siteURLString());
@@ -704,7 +659,7 @@ void ORVAccountCreateSiteStep::didLoadScreen()
 
 bool ORVAccountCreateSiteStep::storeField()
 {
-    if (!m_form.hasView())
+    if (!m_placedForm.hasView())
         return true;
     ORVAccountCreateSiteView* view = addressView();
     QString value = view->addressField()->text();

@@ -29,7 +29,7 @@ class QTableView;
 
 // ---- The account-type question ----
 
-class ORVAccountTypeStep : public ORVMAssistantStep {
+class ORVAccountTypeStep : public ORVAccountSetupFormStep<ORVAccountTypeView> {
     Q_OBJECT
 public:
     static inline const QString placeholderIdentifier = QStringLiteral("account-type-choices");
@@ -46,18 +46,15 @@ public:
 
     void didLoadScreen() override;
     void backIntoStepWithData(const QVariant& data) override;
-    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
-    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
-    ORVAccountTypeView* typeView() { return m_form.view(); }
+    ORVAccountTypeView* typeView() { return m_placedForm.view(); }
 
 private:
-    ORVAccountSetupFormHolder<ORVAccountTypeView> m_form;
     qint64 m_accountType = 0;
 };
 
 // ---- The site search ----
 
-class ORVAccountSiteSelectionStep : public ORVMAssistantStep {
+class ORVAccountSiteSelectionStep : public ORVAccountSetupFormStep<ORVAccountSiteSelectionView> {
     Q_OBJECT
 public:
     static inline const QString placeholderIdentifier = QStringLiteral("account-site-search");
@@ -87,7 +84,7 @@ public:
     // The table's chosen row; -1 for none.
     int selectedRow() const;
 
-    ORVAccountSiteSelectionView* selectionView() { return m_form.view(); }
+    ORVAccountSiteSelectionView* selectionView() { return m_placedForm.view(); }
     QLineEdit* searchField();
     QTableView* sitesTableView();
 
@@ -97,8 +94,6 @@ public:
     void didLeaveStep() override;
     // "next" is on while a site is chosen; Return goes to "next" then, else to the create button.
     void updateScreen() override;
-    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
-    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
 
     void tableViewSelectionDidChange();
     // After the text changed: the first row is chosen.
@@ -123,7 +118,6 @@ private:
     QString noCatalogueText() const;
     bool offersStatementFile() const;
 
-    ORVAccountSetupFormHolder<ORVAccountSiteSelectionView> m_form;
     ORVAccountSiteSearch m_sites;
     QString m_searchString;
 };
@@ -141,7 +135,7 @@ public:
 
 // ---- The ways to connect ----
 
-class ORVAccountProviderSelectionStep : public ORVMAssistantStep {
+class ORVAccountProviderSelectionStep : public ORVAccountSetupFormStep<ORVAccountProviderSelectionView> {
     Q_OBJECT
 public:
     static inline const QString placeholderIdentifier = QStringLiteral("account-provider-choices");
@@ -180,12 +174,10 @@ public:
     // The choices still offered (the others are removed from the screen).
     int choiceCount() const { return m_choiceCount; }
 
-    ORVAccountProviderSelectionView* choiceView() { return m_form.view(); }
+    ORVAccountProviderSelectionView* choiceView() { return m_placedForm.view(); }
 
     void didLoadScreen() override;
     void willUnloadScreen() override;
-    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
-    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
 
     // Stores the provider of the chosen type and sends its transition; nothing without a type.
     void advance();
@@ -200,7 +192,6 @@ private:
     void decideChoices();
     void bindChoices();
 
-    ORVAccountSetupFormHolder<ORVAccountProviderSelectionView> m_form;
     qint32 m_selectedType = NoProvider;
     int m_screenTab = ChoicesTab;
     int m_choiceCount = 0;
@@ -211,7 +202,7 @@ private:
 
 // ---- An institution that is not in the catalogue ----
 
-class ORVAccountCreateSiteStep : public ORVMAssistantStep {
+class ORVAccountCreateSiteStep : public ORVAccountSetupFormStep<ORVAccountCreateSiteView> {
     Q_OBJECT
 public:
     static inline const QString placeholderIdentifier = QStringLiteral("account-site-address");
@@ -227,18 +218,15 @@ public:
     // with the error (code 111) for an address that is refused, and the value is left alone.
     bool validateSiteURLString(QString* value, orv::Error* error) const;
 
-    ORVAccountCreateSiteView* addressView() { return m_form.view(); }
+    ORVAccountCreateSiteView* addressView() { return m_placedForm.view(); }
     // Checks the field and writes it; a refused address is shown in words under the field and
     // nothing is written.
     bool storeField();
 
     void didLoadScreen() override;
     bool shouldLeaveStep() override;
-    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
-    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
 
 private:
-    ORVAccountSetupFormHolder<ORVAccountCreateSiteView> m_form;
 };
 
 // Capitalises each word of the text (the first letter upper case, the rest lower case), as the

@@ -31,23 +31,14 @@ QString sourceStepText(const char* text)
 
 } // namespace
 
-ORVAccountSourceSelectionStep::ORVAccountSourceSelectionStep(const QVariantMap& params) : ORVMAssistantStep(params)
+ORVAccountSourceSelectionStep::ORVAccountSourceSelectionStep(const QVariantMap& params)
+    : ORVAccountSetupFormStep(params, placeholderIdentifier)
 {
     addAction(ORVOnlineBankingActions::advance, [this](QObject*) { advance(); });
     addAction(ORVOnlineBankingActions::openDABetaSupportPage, [this](QObject*) { openDABetaSupportPage(); });
 }
 
 ORVAccountSourceSelectionStep::~ORVAccountSourceSelectionStep() = default;
-
-void ORVAccountSourceSelectionStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.place(primitive, placeholderIdentifier);
-}
-
-void ORVAccountSourceSelectionStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.forget(primitive, placeholderIdentifier);
-}
 
 void ORVAccountSourceSelectionStep::advanceIntoStepWithData(const QVariant& data)
 {
@@ -128,7 +119,7 @@ void ORVAccountSourceSelectionStep::backIntoStepWithData(const QVariant& data)
 
 void ORVAccountSourceSelectionStep::didLoadScreen()
 {
-    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
+    placeFormInScreen();
     ORVMAssistantStep::didLoadScreen();
     QList<QStringList> rows;
     for (const ORVAccountSourceInfoRef& source : m_bankServiceSources)
@@ -149,7 +140,7 @@ void ORVAccountSourceSelectionStep::didLoadScreen()
 void ORVAccountSourceSelectionStep::updateScreen()
 {
     ORVMAssistantStep::updateScreen();
-    if (!hasScreen() || !m_form.hasView())
+    if (!hasScreen() || !m_placedForm.hasView())
         return;
     for (QPushButton* button : screen()->buttons())
         if (button->isDefault())
@@ -158,7 +149,7 @@ void ORVAccountSourceSelectionStep::updateScreen()
 
 ORVAccountSourceInfoRef ORVAccountSourceSelectionStep::chosenSource() const
 {
-    if (!m_listShown || !m_form.hasView())
+    if (!m_listShown || !m_placedForm.hasView())
         return nullptr;
     const int row = const_cast<ORVAccountSourceSelectionStep*>(this)->selectionView()->selectedRow();
     return row >= 0 && row < m_bankServiceSources.size() ? m_bankServiceSources.at(row) : nullptr;

@@ -17,7 +17,7 @@
 // Always shows the list of sources when on (not set: off).
 inline const QString ORVBankServicesForceSourceDisplayDefault = QStringLiteral("ORVBankServicesForceSourceDisplay");
 
-class ORVAccountSourceSelectionStep : public ORVMAssistantStep {
+class ORVAccountSourceSelectionStep : public ORVAccountSetupFormStep<ORVAccountSourceSelectionView> {
     Q_OBJECT
 public:
     static inline const QString placeholderIdentifier = QStringLiteral("account-source-choices");
@@ -31,15 +31,13 @@ public:
     bool listShown() const { return m_listShown; }
     // The chosen row's source; none when the list was not shown or nothing is chosen.
     ORVAccountSourceInfoRef chosenSource() const;
-    ORVAccountSourceSelectionView* selectionView() { return m_form.view(); }
+    ORVAccountSourceSelectionView* selectionView() { return m_placedForm.view(); }
 
     void advanceIntoStepWithData(const QVariant& data) override;
     void backIntoStepWithData(const QVariant& data) override;
     void willLeaveStep() override;
     void didLoadScreen() override;
     void updateScreen() override;
-    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
-    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
 
     // Moves on by the provider; a beta direct-access source while beta sites are hidden asks the
     // user to help instead (false: nothing sent).
@@ -52,7 +50,6 @@ private:
     void failAndGoBack(const orv::Error& error);
     void showHelpUsAddThisBank();
 
-    ORVAccountSetupFormHolder<ORVAccountSourceSelectionView> m_form;
     ORVAccountSourceInfoList m_bankServiceSources;
     bool m_listShown = false;
     bool m_forceList = false;

@@ -7,19 +7,12 @@
 
 #include <QPushButton>
 
-ORVAccountSpecAssociationStep::ORVAccountSpecAssociationStep(const QVariantMap& params) : ORVMAssistantStep(params) {}
+ORVAccountSpecAssociationStep::ORVAccountSpecAssociationStep(const QVariantMap& params)
+    : ORVAccountSetupFormStep(params, placeholderIdentifier)
+{
+}
 
 ORVAccountSpecAssociationStep::~ORVAccountSpecAssociationStep() = default;
-
-void ORVAccountSpecAssociationStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.place(primitive, placeholderIdentifier);
-}
-
-void ORVAccountSpecAssociationStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.forget(primitive, placeholderIdentifier);
-}
 
 const QList<ORVAccountSpecAssociationRowItem*>& ORVAccountSpecAssociationStep::allAccounts()
 {
@@ -49,14 +42,14 @@ void ORVAccountSpecAssociationStep::backIntoStepWithData(const QVariant& data)
 void ORVAccountSpecAssociationStep::didLoadScreen()
 {
     ORVMAssistantStep::didLoadScreen();
-    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
+    placeFormInScreen();
     showRows();
 }
 
 void ORVAccountSpecAssociationStep::showRows()
 {
     (void)allAccounts();
-    ORVAccountSpecAssociationView* view = m_form.view();
+    ORVAccountSpecAssociationView* view = m_placedForm.view();
     QList<ORVAccountSpecAssociationViewRow> shown;
     for (int index = 0; index < m_list.count(); ++index) {
         const ORVAccountSpecAssociationList::Row row = m_list.row(index);
@@ -73,7 +66,7 @@ void ORVAccountSpecAssociationStep::showRows()
 void ORVAccountSpecAssociationStep::pickedRowChanged(int row)
 {
     m_list.pick(row);
-    if (ORVAccountSpecAssociationView* view = m_form.hasView() ? m_form.view() : nullptr)
+    if (ORVAccountSpecAssociationView* view = m_placedForm.hasView() ? m_placedForm.view() : nullptr)
         for (int index = 0; index < m_list.count(); ++index)
             view->setSubTitle(index, m_list.row(index).subTitle);
     updateButtons();

@@ -9,7 +9,7 @@
 #include "OnlineBanking/Presenters/ORVAccountSpecAssociationList.h"
 #include "OnlineBanking/Views/ORVAccountSpecAssociationView.h"
 
-class ORVAccountSpecAssociationStep : public ORVMAssistantStep {
+class ORVAccountSpecAssociationStep : public ORVAccountSetupFormStep<ORVAccountSpecAssociationView> {
     Q_OBJECT
 public:
     static inline const QString placeholderIdentifier = QStringLiteral("account-spec-association");
@@ -18,7 +18,7 @@ public:
     ~ORVAccountSpecAssociationStep() override;
     QString className() const override { return QStringLiteral("ORVAccountSpecAssociationStep"); }
 
-    ORVAccountSpecAssociationView* associationView() { return m_form.view(); }
+    ORVAccountSpecAssociationView* associationView() { return m_placedForm.view(); }
     // Built on first use from the session, dropped when the step is entered or left.
     const QList<ORVAccountSpecAssociationRowItem*>& allAccounts();
     // The picked row's spec while it is paired with the account being connected.
@@ -29,14 +29,11 @@ public:
     void didLoadScreen() override;
     void updateScreen() override;
     void willLeaveStep() override;
-    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
-    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
 
 private:
     void showRows();
     void pickedRowChanged(int row);
     void updateButtons();
 
-    ORVAccountSetupFormHolder<ORVAccountSpecAssociationView> m_form;
     ORVAccountSpecAssociationList m_list;
 };

@@ -36,7 +36,8 @@ QString webConnectFilePatterns(const QStringList& extensions)
 
 } // namespace
 
-ORVAccountWebConnectFileSelectionStep::ORVAccountWebConnectFileSelectionStep(const QVariantMap& params) : ORVMAssistantStep(params)
+ORVAccountWebConnectFileSelectionStep::ORVAccountWebConnectFileSelectionStep(const QVariantMap& params)
+    : ORVAccountSetupFormStep(params, placeholderIdentifier)
 {
     addAction(ORVOnlineBankingActions::showBrowser, [this](QObject*) { showBrowser(); });
     addAction(ORVOnlineBankingActions::chooseFile, [this](QObject*) { chooseFile(); });
@@ -48,21 +49,11 @@ ORVAccountWebConnectFileSelectionStep::~ORVAccountWebConnectFileSelectionStep()
         m_browserWindowController->deleteLater();
 }
 
-void ORVAccountWebConnectFileSelectionStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.place(primitive, placeholderIdentifier);
-}
-
-void ORVAccountWebConnectFileSelectionStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_form.forget(primitive, placeholderIdentifier);
-}
-
 void ORVAccountWebConnectFileSelectionStep::didLoadScreen()
 {
-    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
+    placeFormInScreen();
     ORVMAssistantStep::didLoadScreen();
-    ORVAccountWebConnectFileView* view = m_form.view();
+    ORVAccountWebConnectFileView* view = m_placedForm.view();
     view->fileWell()->delegate = this;
     view->setWebsiteURL(websiteURL());
 }

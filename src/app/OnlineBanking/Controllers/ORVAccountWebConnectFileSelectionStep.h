@@ -24,7 +24,7 @@
 class ORVWebConnectStatementCopies;
 class QFileDialog;
 
-class ORVAccountWebConnectFileSelectionStep : public ORVMAssistantStep,
+class ORVAccountWebConnectFileSelectionStep : public ORVAccountSetupFormStep<ORVAccountWebConnectFileView>,
                                               public ORVMLayoutFileDropImageViewDelegate,
                                               public ORVWebsiteViewControllerDelegate {
     Q_OBJECT
@@ -38,8 +38,6 @@ public:
     QString className() const override { return QStringLiteral("ORVAccountWebConnectFileSelectionStep"); }
 
     void didLoadScreen() override;
-    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
-    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
 
     // QIF, OFX and CSV, in that order.
     static QStringList importableUTIs();
@@ -65,7 +63,7 @@ public:
     void websiteViewControllerDidDownloadFile(ORVWebBrowserViewController* controller, const QUrl& file) override;
     ORVWebBrowserWindowController* browserWindowController() const { return m_browserWindowController; }
 
-    ORVAccountWebConnectFileView* form() { return m_form.view(); }
+    ORVAccountWebConnectFileView* form() { return m_placedForm.view(); }
     // Where the private folder of the downloaded copies is made (the cache folder by default); set
     // before the first download.
     void setCopiesParentFolder(const QString& folder) { m_copiesParentFolder = folder; }
@@ -76,7 +74,6 @@ private:
     ORVWebConnectStatementCopies& copies();
     void endBrowserSheet();
 
-    ORVAccountSetupFormHolder<ORVAccountWebConnectFileView> m_form;
     QPointer<ORVWebBrowserWindowController> m_browserWindowController;
     std::shared_ptr<ORVWebConnectStatementCopies> m_copies;
     QString m_copiesParentFolder;

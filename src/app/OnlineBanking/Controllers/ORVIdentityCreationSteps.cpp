@@ -20,22 +20,12 @@ using ORVIdentityStepSupport::text;
 
 } // namespace
 
-ORVIdentityCreationStep::ORVIdentityCreationStep(const QVariantMap& params) : ORVMAssistantStep(params)
+ORVIdentityCreationStep::ORVIdentityCreationStep(const QVariantMap& params) : ORVAccountSetupFormStep(params, placeholderIdentifier)
 {
     addAction(ORVOnlineBankingActions::createAccount, [this](QObject*) { createAccount(); });
 }
 
 ORVIdentityCreationStep::~ORVIdentityCreationStep() = default;
-
-void ORVIdentityCreationStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_view.place(primitive, placeholderIdentifier);
-}
-
-void ORVIdentityCreationStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_view.forget(primitive, placeholderIdentifier);
-}
 
 QColor ORVIdentityCreationStep::errorColor()
 {
@@ -49,7 +39,7 @@ QColor ORVIdentityCreationStep::validColor()
 
 void ORVIdentityCreationStep::didLoadScreen()
 {
-    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
+    placeFormInScreen();
     ORVMAssistantStep::didLoadScreen();
     // There is no address book to fill the form from: it starts empty. The opt-in starts off (it
     // is the user's own choice), and the answer is shown as typed: it is no password, and the user
@@ -76,7 +66,7 @@ void ORVIdentityCreationStep::didLoadScreen()
 void ORVIdentityCreationStep::willUnloadScreen()
 {
     // The passwords and the answer live only in their fields.
-    if (m_view.hasView())
+    if (m_placedForm.hasView())
         for (const QString& name : {passwordField, passwordConfirmationField, answerField})
             if (QLineEdit* field = formView()->field(name))
                 field->clear();
@@ -86,13 +76,13 @@ void ORVIdentityCreationStep::willUnloadScreen()
 void ORVIdentityCreationStep::setErrorMessage(const QString& message)
 {
     m_errorMessage = message;
-    if (m_view.hasView())
+    if (m_placedForm.hasView())
         formView()->setErrorLine(message);
 }
 
 void ORVIdentityCreationStep::resetToValidColors()
 {
-    if (!m_view.hasView())
+    if (!m_placedForm.hasView())
         return;
     for (const QString& name :
          {passwordField, passwordConfirmationField, loginField, firstNameField, emailField, questionField, answerField})
@@ -102,7 +92,7 @@ void ORVIdentityCreationStep::resetToValidColors()
 ORVIdentityCreationStep::Form ORVIdentityCreationStep::readForm()
 {
     Form form;
-    if (!m_view.hasView())
+    if (!m_placedForm.hasView())
         return form;
     ORVIdentityFormView* view = formView();
     form.login = view->text(loginField);
@@ -151,7 +141,7 @@ void ORVIdentityCreationStep::createAccount()
     ORVIdentityStepSupport::endEditing(*this);
     resetToValidColors();
     setErrorMessage(QString());
-    if (!m_view.hasView())
+    if (!m_placedForm.hasView())
         return;
     const Form form = readForm();
     if (refuseMissing(form))

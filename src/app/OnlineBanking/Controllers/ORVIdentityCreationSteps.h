@@ -20,7 +20,7 @@
 
 class ORVIdentityFormView;
 
-class ORVIdentityCreationStep : public ORVMAssistantStep {
+class ORVIdentityCreationStep : public ORVAccountSetupFormStep<ORVIdentityFormView> {
     Q_OBJECT
 public:
     static inline const QString placeholderIdentifier = QStringLiteral("identity-creation");
@@ -47,12 +47,10 @@ public:
 
     const QString& errorMessage() const { return m_errorMessage; }
     bool subscribe() const { return m_subscribe; }
-    ORVIdentityFormView* formView() { return m_view.view(); }
+    ORVIdentityFormView* formView() { return m_placedForm.view(); }
 
     void didLoadScreen() override;
     void willUnloadScreen() override;
-    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
-    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
 
 private:
     struct Form {
@@ -64,7 +62,6 @@ private:
     bool refuseMissing(const Form& form);
     void setErrorMessage(const QString& message);
 
-    ORVAccountSetupFormHolder<ORVIdentityFormView> m_view;
     QString m_errorMessage;
     bool m_subscribe = false;
 };

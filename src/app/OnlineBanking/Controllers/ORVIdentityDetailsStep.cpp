@@ -25,7 +25,7 @@ using ORVIdentityStepSupport::text;
 
 } // namespace
 
-ORVIdentityDetailsStep::ORVIdentityDetailsStep(const QVariantMap& params) : ORVMAssistantStep(params)
+ORVIdentityDetailsStep::ORVIdentityDetailsStep(const QVariantMap& params) : ORVAccountSetupFormStep(params, placeholderIdentifier)
 {
     addAction(ORVOnlineBankingActions::logout, [this](QObject*) { logout(); });
     addAction(ORVOnlineBankingActions::done, [this](QObject*) { done(); });
@@ -34,19 +34,9 @@ ORVIdentityDetailsStep::ORVIdentityDetailsStep(const QVariantMap& params) : ORVM
 
 ORVIdentityDetailsStep::~ORVIdentityDetailsStep() = default;
 
-void ORVIdentityDetailsStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_view.place(primitive, placeholderIdentifier);
-}
-
-void ORVIdentityDetailsStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_view.forget(primitive, placeholderIdentifier);
-}
-
 void ORVIdentityDetailsStep::didLoadScreen()
 {
-    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
+    placeFormInScreen();
     ORVMAssistantStep::didLoadScreen();
     ORVIdentityDetailsView* view = detailsView();
     connect(view, &ORVIdentityDetailsView::fieldEdited, this, &ORVIdentityDetailsStep::controlTextDidChange);
@@ -67,7 +57,7 @@ void ORVIdentityDetailsStep::willUnloadScreen()
 void ORVIdentityDetailsStep::advanceIntoStepWithData(const QVariant& data)
 {
     ORVMAssistantStep::advanceIntoStepWithData(data);
-    if (!m_view.hasView())
+    if (!m_placedForm.hasView())
         return;
     QComboBox* questions = detailsView()->challengeQuestionPopUpButton();
     questions->clear();
@@ -115,7 +105,7 @@ void ORVIdentityDetailsStep::detailsLoaded(const std::shared_ptr<orv::Operation>
 
 void ORVIdentityDetailsStep::showAccountInfo()
 {
-    if (!m_view.hasView())
+    if (!m_placedForm.hasView())
         return;
     ORVIdentityDetailsView* view = detailsView();
     view->loginTextField()->setText(m_accountInfo.login);

@@ -24,7 +24,7 @@ class ORVIdentityDetailsView;
 class ORVIdentityPasswordWindowController;
 class QLineEdit;
 
-class ORVIdentityDetailsStep : public ORVMAssistantStep {
+class ORVIdentityDetailsStep : public ORVAccountSetupFormStep<ORVIdentityDetailsView> {
     Q_OBJECT
 public:
     static inline const QString placeholderIdentifier = QStringLiteral("identity-details");
@@ -37,8 +37,6 @@ public:
     void advanceIntoStepWithData(const QVariant& data) override;
     void didLoadScreen() override;
     void willUnloadScreen() override;
-    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
-    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
 
     void logout();
     void done();
@@ -72,7 +70,7 @@ public:
     bool canSubmitChallengeQuestionInfo() const { return m_canSubmitChallengeQuestionInfo; }
     bool canSubmitChangePassword() const { return m_canSubmitChangePassword; }
     ORVIdentityPasswordWindowController* passwordWindowController() const { return m_passwordWindowController.get(); }
-    ORVIdentityDetailsView* detailsView() { return m_view.view(); }
+    ORVIdentityDetailsView* detailsView() { return m_placedForm.view(); }
 
 private:
     void detailsLoaded(const std::shared_ptr<orv::Operation>& operation);
@@ -86,7 +84,6 @@ private:
     bool refuseLeavingWhileEditing();
     void showAlert(const char* message, const char* informative, std::function<void()> dismissed = {});
 
-    ORVAccountSetupFormHolder<ORVIdentityDetailsView> m_view;
     ORVAuthAccountUserInfo m_originalAccountInfo;
     ORVAuthAccountUserInfo m_accountInfo;
     bool m_editingInfoSection = false;

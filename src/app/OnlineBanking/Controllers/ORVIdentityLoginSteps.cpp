@@ -73,7 +73,7 @@ void endEditing(ORVMAssistantStep& step)
 
 // ---- Signing in ----
 
-ORVIdentityLoginStep::ORVIdentityLoginStep(const QVariantMap& params) : ORVMAssistantStep(params)
+ORVIdentityLoginStep::ORVIdentityLoginStep(const QVariantMap& params) : ORVAccountSetupFormStep(params, placeholderIdentifier)
 {
     addAction(ORVOnlineBankingActions::attemptLogin, [this](QObject*) { attemptLogin(); });
     addAction(ORVOnlineBankingActions::lostPassword, [this](QObject*) { lostPassword(); });
@@ -81,19 +81,9 @@ ORVIdentityLoginStep::ORVIdentityLoginStep(const QVariantMap& params) : ORVMAssi
 
 ORVIdentityLoginStep::~ORVIdentityLoginStep() = default;
 
-void ORVIdentityLoginStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_view.place(primitive, placeholderIdentifier);
-}
-
-void ORVIdentityLoginStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_view.forget(primitive, placeholderIdentifier);
-}
-
 void ORVIdentityLoginStep::didLoadScreen()
 {
-    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
+    placeFormInScreen();
     ORVMAssistantStep::didLoadScreen();
     ORVIdentityFormView* view = formView();
     view->setMainText(text("Sign in with your Tallora ID to use the online services."));
@@ -115,14 +105,14 @@ void ORVIdentityLoginStep::willUnloadScreen()
 void ORVIdentityLoginStep::setErrorMessage(const QString& message)
 {
     m_errorMessage = message;
-    if (m_view.hasView())
+    if (m_placedForm.hasView())
         formView()->setErrorLine(message);
 }
 
 void ORVIdentityLoginStep::readForm()
 {
     ORVIdentityStepSupport::endEditing(*this);
-    if (!m_view.hasView())
+    if (!m_placedForm.hasView())
         return;
     m_login = formView()->text(loginField);
     m_password = formView()->text(passwordField);
@@ -198,26 +188,16 @@ void ORVIdentityLoginStep::signInAnswered(const QString& login, const QString& p
 
 // ---- A lost password ----
 
-ORVIdentityLostPasswordStep::ORVIdentityLostPasswordStep(const QVariantMap& params) : ORVMAssistantStep(params)
+ORVIdentityLostPasswordStep::ORVIdentityLostPasswordStep(const QVariantMap& params) : ORVAccountSetupFormStep(params, placeholderIdentifier)
 {
     addAction(ORVOnlineBankingActions::sendLostPassword, [this](QObject*) { sendLostPassword(); });
 }
 
 ORVIdentityLostPasswordStep::~ORVIdentityLostPasswordStep() = default;
 
-void ORVIdentityLostPasswordStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_view.place(primitive, placeholderIdentifier);
-}
-
-void ORVIdentityLostPasswordStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_view.forget(primitive, placeholderIdentifier);
-}
-
 void ORVIdentityLostPasswordStep::didLoadScreen()
 {
-    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
+    placeFormInScreen();
     ORVMAssistantStep::didLoadScreen();
     ORVIdentityFormView* view = formView();
     view->setMainText(text("Enter the e-mail address of your Tallora ID. A message with a link to reset your password will be sent "
@@ -231,7 +211,7 @@ void ORVIdentityLostPasswordStep::didLoadScreen()
 void ORVIdentityLostPasswordStep::sendLostPassword()
 {
     ORVIdentityStepSupport::endEditing(*this);
-    if (m_view.hasView())
+    if (m_placedForm.hasView())
         m_email = formView()->text(emailField);
     if (m_email.isEmpty()) {
         QApplication::beep();
@@ -254,26 +234,17 @@ void ORVIdentityLostPasswordStep::sendLostPassword()
 
 // ---- The confirmation mail again ----
 
-ORVIdentityResendEmailConfirmationStep::ORVIdentityResendEmailConfirmationStep(const QVariantMap& params) : ORVMAssistantStep(params)
+ORVIdentityResendEmailConfirmationStep::ORVIdentityResendEmailConfirmationStep(const QVariantMap& params)
+    : ORVAccountSetupFormStep(params, placeholderIdentifier)
 {
     addAction(ORVOnlineBankingActions::sendEmailConfirmation, [this](QObject*) { sendEmailConfirmation(); });
 }
 
 ORVIdentityResendEmailConfirmationStep::~ORVIdentityResendEmailConfirmationStep() = default;
 
-void ORVIdentityResendEmailConfirmationStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_view.place(primitive, placeholderIdentifier);
-}
-
-void ORVIdentityResendEmailConfirmationStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
-{
-    m_view.forget(primitive, placeholderIdentifier);
-}
-
 void ORVIdentityResendEmailConfirmationStep::didLoadScreen()
 {
-    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
+    placeFormInScreen();
     ORVMAssistantStep::didLoadScreen();
     ORVIdentityFormView* view = formView();
     view->setMainText(text("Your Tallora ID waits until its e-mail address is confirmed. Enter your login ID and e-mail address to "
@@ -288,7 +259,7 @@ void ORVIdentityResendEmailConfirmationStep::didLoadScreen()
 void ORVIdentityResendEmailConfirmationStep::sendEmailConfirmation()
 {
     ORVIdentityStepSupport::endEditing(*this);
-    if (m_view.hasView()) {
+    if (m_placedForm.hasView()) {
         m_login = formView()->text(loginField);
         m_email = formView()->text(emailField);
     }

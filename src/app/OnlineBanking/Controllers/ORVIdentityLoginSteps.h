@@ -24,7 +24,7 @@
 class ORVCAuthenticationToken;
 class ORVIdentityFormView;
 
-class ORVIdentityLoginStep : public ORVMAssistantStep {
+class ORVIdentityLoginStep : public ORVAccountSetupFormStep<ORVIdentityFormView> {
     Q_OBJECT
 public:
     static inline const QString placeholderIdentifier = QStringLiteral("identity-login");
@@ -47,25 +47,22 @@ public:
     const QString& errorMessage() const { return m_errorMessage; }
     void setErrorMessage(const QString& message);
 
-    ORVIdentityFormView* formView() { return m_view.view(); }
+    ORVIdentityFormView* formView() { return m_placedForm.view(); }
 
     void didLoadScreen() override;
     void willUnloadScreen() override;
-    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
-    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
 
 private:
     void readForm();
     void signInAnswered(const QString& login, const QString& password, const std::shared_ptr<ORVCAuthenticationToken>& token,
                         const orv::Error& error);
 
-    ORVAccountSetupFormHolder<ORVIdentityFormView> m_view;
     QString m_login;
     QString m_password;
     QString m_errorMessage;
 };
 
-class ORVIdentityLostPasswordStep : public ORVMAssistantStep {
+class ORVIdentityLostPasswordStep : public ORVAccountSetupFormStep<ORVIdentityFormView> {
     Q_OBJECT
 public:
     static inline const QString placeholderIdentifier = QStringLiteral("identity-lost-password");
@@ -79,18 +76,15 @@ public:
 
     const QString& email() const { return m_email; }
     void setEmail(const QString& email) { m_email = email; }
-    ORVIdentityFormView* formView() { return m_view.view(); }
+    ORVIdentityFormView* formView() { return m_placedForm.view(); }
 
     void didLoadScreen() override;
-    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
-    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
 
 private:
-    ORVAccountSetupFormHolder<ORVIdentityFormView> m_view;
     QString m_email;
 };
 
-class ORVIdentityResendEmailConfirmationStep : public ORVMAssistantStep {
+class ORVIdentityResendEmailConfirmationStep : public ORVAccountSetupFormStep<ORVIdentityFormView> {
     Q_OBJECT
 public:
     static inline const QString placeholderIdentifier = QStringLiteral("identity-resend-email-confirmation");
@@ -107,14 +101,11 @@ public:
     void setEmail(const QString& email) { m_email = email; }
     const QString& login() const { return m_login; }
     void setLogin(const QString& login) { m_login = login; }
-    ORVIdentityFormView* formView() { return m_view.view(); }
+    ORVIdentityFormView* formView() { return m_placedForm.view(); }
 
     void didLoadScreen() override;
-    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
-    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
 
 private:
-    ORVAccountSetupFormHolder<ORVIdentityFormView> m_view;
     QString m_email;
     QString m_login;
 };

@@ -387,7 +387,7 @@ void ORVPaymentInfoStep::performChangePaymentAccount()
 {
     if (const auto session = this->session(); session && m_record) {
         ORVPaymentSessionData(*session).setSelectedPaymentSessionRecord(m_record);
-        paymentStepAdvance(*this, Transitions::changeAccount);
+        orvAdvanceAssistantStep(*this, Transitions::changeAccount);
     }
 }
 
@@ -395,7 +395,7 @@ void ORVPaymentInfoStep::performSplitPaymentTransaction()
 {
     if (const auto session = this->session(); session && m_record) {
         ORVPaymentSessionData(*session).setSelectedPaymentSessionRecord(m_record);
-        paymentStepAdvance(*this, Transitions::splitTransaction);
+        orvAdvanceAssistantStep(*this, Transitions::splitTransaction);
     }
 }
 
@@ -439,7 +439,7 @@ void ORVPaymentInfoStep::performAdvanceToNextStep()
         ORVOnlineBankingModule::environment().sheetPresenter().presentAlert(paymentStepWindow(*this), ORVMAlert::forError(missing), {});
         return;
     }
-    paymentStepAdvance(*this, *route);
+    orvAdvanceAssistantStep(*this, *route);
 }
 
 // ---- Paying account ----
@@ -500,7 +500,7 @@ void ORVPaymentAccountSelectionStep::performAdvanceToNextStep()
     const QString accountID = m_list ? m_list->selectedAccountID() : QString();
     if (!session || accountID.isEmpty())
         return;
-    paymentStepAdvance(*this, ORVPaymentPreparation::chooseAccount(*session, accountID));
+    orvAdvanceAssistantStep(*this, ORVPaymentPreparation::chooseAccount(*session, accountID));
 }
 
 void ORVPaymentAccountSelectionStep::learnMoreAccountSetup()
@@ -538,7 +538,7 @@ void ORVPaymentAccountActivationStep::performAdvanceToNextStep()
 {
     if (const auto session = this->session()) {
         ORVPaymentPreparation::activateChosenAccount(*session);
-        paymentStepAdvance(*this, Transitions::continueOn);
+        orvAdvanceAssistantStep(*this, Transitions::continueOn);
     }
 }
 
@@ -727,7 +727,7 @@ void ORVPaymentPayeeInfoStep::performAdvanceToNextStep()
     // The bank's placeholder for a payee who gave no account number.
     if (m_record->paymentAccountNumber.isEmpty())
         m_record->paymentAccountNumber = QStringLiteral("CASH");
-    paymentStepAdvance(*this, Transitions::continueOn);
+    orvAdvanceAssistantStep(*this, Transitions::continueOn);
 }
 
 // ---- Summary ----
@@ -793,7 +793,7 @@ void ORVPaymentSummaryStep::editRecord(int row, const QString& transition)
     if (!session || row < 0 || row >= records.size())
         return;
     ORVPaymentSessionData(*session).setSelectedPaymentSessionRecord(records.at(row));
-    paymentStepAdvance(*this, transition);
+    orvAdvanceAssistantStep(*this, transition);
 }
 
 void ORVPaymentSummaryStep::performEditCurrentRecordPayee()
@@ -823,7 +823,7 @@ void ORVPaymentSummaryStep::performSubmitPayments()
     if (advancing)
         return;
     advancing = true;
-    paymentStepAdvance(*this, Transitions::continueOn);
+    orvAdvanceAssistantStep(*this, Transitions::continueOn);
     advancing = false;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// What the bill-payment steps share: advancing the session's process, the translated texts, the
-// assistant's window, and placing a step's widget in its screen's placeholder.
+// What the bill-payment steps share: advancing the session's process (orvAdvanceAssistantStep), the
+// translated texts, the assistant's window, and placing a step's widget in its screen's placeholder.
+#include "Shell/Public/ORVAssistantStepAdvance.h"
+
 #include "MacOSSupport/Assistants/ORVMAssistantSession.h"
 #include "MacOSSupport/Assistants/ORVMAssistantStep.h"
 #include "MacOSSupport/Assistants/ORVMAssistantWindowController.h"
@@ -12,13 +14,6 @@
 inline QString paymentStepText(const char* text)
 {
     return QCoreApplication::translate("", text);
-}
-
-inline void paymentStepAdvance(ORVMAssistantStep& step, const QString& transition)
-{
-    const auto session = step.session();
-    if (session && session->process())
-        session->process()->advanceWithTransition(transition);
 }
 
 inline QWidget* paymentStepWindow(const ORVMAssistantStep& step)

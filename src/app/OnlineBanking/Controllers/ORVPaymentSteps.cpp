@@ -93,7 +93,7 @@ void ORVPaymentCredentialsStep::performAdvanceToNextStep()
         return;
     if (!ORVPaymentCancellation::storeCredentials(*session, m_username, m_password))
         return;
-    paymentStepAdvance(*this, ORVPaymentTransitions::continueOn);
+    orvAdvanceAssistantStep(*this, ORVPaymentTransitions::continueOn);
 }
 
 // ---- Message ----
@@ -211,7 +211,7 @@ void ORVPaymentResultStep::performDone()
     if (!session)
         return;
     if (ORVPaymentResultValues::allScheduled(*session)) {
-        paymentStepAdvance(*this, ORVPaymentTransitions::done);
+        orvAdvanceAssistantStep(*this, ORVPaymentTransitions::done);
         return;
     }
     ORVMAlert alert = ORVMAlert::make(paymentStepText("Some payments have not been scheduled"));
@@ -222,7 +222,7 @@ void ORVPaymentResultStep::performDone()
     const QPointer<ORVPaymentResultStep> self(this);
     ORVOnlineBankingModule::environment().sheetPresenter().presentAlert(paymentStepWindow(*this), alert, [self](int) {
         if (self)
-            paymentStepAdvance(*self, ORVPaymentTransitions::done);
+            orvAdvanceAssistantStep(*self, ORVPaymentTransitions::done);
     });
 }
 
@@ -234,7 +234,7 @@ void ORVPaymentResultStep::performSubmitPaymentsAgain()
     ORVPaymentSessionData data(*session);
     data.setSelectedPaymentSessionRecord(nullptr);
     data.removeAllCredentials();
-    paymentStepAdvance(*this, ORVPaymentTransitions::submitAgain);
+    orvAdvanceAssistantStep(*this, ORVPaymentTransitions::submitAgain);
 }
 
 void ORVPaymentResultStep::performPrepareNewPayment()
@@ -248,5 +248,5 @@ void ORVPaymentResultStep::performPrepareNewPayment()
         return;
     }
     ORVPaymentSessionData(*session).removeAllPaymentSessionRecords();
-    paymentStepAdvance(*this, ORVPaymentTransitions::submitNew);
+    orvAdvanceAssistantStep(*this, ORVPaymentTransitions::submitNew);
 }

@@ -39,6 +39,18 @@ SourceLookupSettings& sourceLookupSettings()
     return settings;
 }
 
+// A lookup operation with the service controller and defaults set for the lookups, where set.
+std::shared_ptr<orv::Operation> sourceLookupConfigured(const std::shared_ptr<ORVSBankServicesLoginInfoOperation>& operation)
+{
+    SourceLookupSettings& settings = sourceLookupSettings();
+    const std::scoped_lock lock(settings.mutex);
+    if (settings.controller)
+        operation->setBankServicesController(settings.controller);
+    if (settings.defaults)
+        operation->setUserDefaults(settings.defaults);
+    return operation;
+}
+
 // The sign-in a source needs: a content service's login form, or the OFX connection itself.
 struct SourceSignInReference {
     ORVCLoginFormRef form;
@@ -208,26 +220,12 @@ ORVAccountSourceChoice orvMakeAccountSourceChoice(const ORVSBankServicesLoginInf
 
 std::shared_ptr<orv::Operation> ORVAccountSourceLookup::makeOperation(const QString& siteId, const QString& providerType)
 {
-    auto operation = ORVSBankServicesLoginInfoOperation::makeWithSiteId(siteId, {providerType});
-    SourceLookupSettings& settings = sourceLookupSettings();
-    const std::scoped_lock lock(settings.mutex);
-    if (settings.controller)
-        operation->setBankServicesController(settings.controller);
-    if (settings.defaults)
-        operation->setUserDefaults(settings.defaults);
-    return operation;
+    return sourceLookupConfigured(ORVSBankServicesLoginInfoOperation::makeWithSiteId(siteId, {providerType}));
 }
 
 std::shared_ptr<orv::Operation> ORVAccountSourceLookup::makeOperationForSource(const QString& sourceId, const QString& providerType)
 {
-    auto operation = ORVSBankServicesLoginInfoOperation::makeWithSourceId(sourceId, providerType);
-    SourceLookupSettings& settings = sourceLookupSettings();
-    const std::scoped_lock lock(settings.mutex);
-    if (settings.controller)
-        operation->setBankServicesController(settings.controller);
-    if (settings.defaults)
-        operation->setUserDefaults(settings.defaults);
-    return operation;
+    return sourceLookupConfigured(ORVSBankServicesLoginInfoOperation::makeWithSourceId(sourceId, providerType));
 }
 
 bool ORVAccountSourceLookup::finishForSource(const std::shared_ptr<orv::Operation>& operation, ORVMAssistantSession& session,

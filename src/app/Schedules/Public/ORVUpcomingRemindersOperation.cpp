@@ -1,8 +1,9 @@
 #include "Schedules/Public/ORVUpcomingRemindersOperation.h"
 
+#include "Schedules/Reminders/ORVFetchScheduledEventsOperation.h"
+
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Templates/Extension/ORVCAccountingTemplateContextExtension.h"
-#include "Accounting/Templates/Schedules/ORVCAccountingRecurringEvents.h"
 #include "Accounting/Templates/Schedules/ORVCAccountingRecurringTransaction.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "Foundation/Dates/NSDate_ORVFUtilityFunctions.h"
@@ -19,9 +20,7 @@ QVariant ORVUpcomingRemindersOperation::performOperationWithAccountingContext(co
         return count;
     const orv::Calendar calendar = context->contextCalendar();
     const orv::Date now = m_clock ? m_clock() : orv::Date::now();
-    const std::optional<orv::Date> today = orvfDateByRoundingDateDownToCalendarUnit(calendar, now, orv::CalendarUnitDay);
-    const std::optional<orv::Date> windowStart = orvfDateByAddingInterval(calendar, -1, orv::CalendarUnitYear, today);
-    const std::optional<orv::Date> windowEnd = orvfDateByAddingInterval(calendar, 1, orv::CalendarUnitMonth, today);
+    const ORVRemindersWindow window = ORVRemindersWindow::around(calendar, now);
     const auto extension = templateContextExtension(*context);
     if (!extension)
         return count;
@@ -31,13 +30,7 @@ QVariant ORVUpcomingRemindersOperation::performOperationWithAccountingContext(co
             break;
         if (!recurring || !recurring->includeInReminders())
             continue;
-        const ORVCAccountingRecurringEvents events(recurring);
-        ORVCAccountingScheduledEvents due =
-            events.unprocessedScheduledEventsFromDate(windowStart, windowEnd).value_or(ORVCAccountingScheduledEvents());
-        if (due.isEmpty()) {
-            if (const auto next = events.firstUnprocessedEventOnOrAfterDate(events.nextUnprocessedEventDate()))
-                due.append(*next);
-        }
+        const ORVCAccountingScheduledEvents due = window.offeredEvents(recurring);
         const qint64 daysInAdvance = recurring->valueForKey(QStringLiteral("remindDaysInAdvance")).toLongLong();
         for (const ORVCAccountingScheduledEvent& event : due) {
             const std::optional<orv::Date> reminderDate =

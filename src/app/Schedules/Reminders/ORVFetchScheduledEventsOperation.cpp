@@ -18,17 +18,31 @@ ORVFetchScheduledEventsOperation::ORVFetchScheduledEventsOperation(std::optional
 {
 }
 
+ORVRemindersWindow ORVRemindersWindow::around(const orv::Calendar& calendar, const orv::Date& now)
+{
+    const std::optional<orv::Date> today = orvfDateByRoundingDateDownToCalendarUnit(calendar, now, orv::CalendarUnitDay);
+    return {orvfDateByAddingInterval(calendar, -1, orv::CalendarUnitYear, today),
+            orvfDateByAddingInterval(calendar, 1, orv::CalendarUnitMonth, today)};
+}
+
+ORVCAccountingScheduledEvents ORVRemindersWindow::offeredEvents(const std::shared_ptr<ORVCAccountingRecurringTransaction>& recurring) const
+{
+    const ORVCAccountingRecurringEvents events(recurring);
+    ORVCAccountingScheduledEvents offered = events.unprocessedScheduledEventsFromDate(start, end).value_or(ORVCAccountingScheduledEvents());
+    if (offered.isEmpty()) {
+        if (const auto next = events.firstUnprocessedEventOnOrAfterDate(events.nextUnprocessedEventDate()))
+            offered.append(*next);
+    }
+    return offered;
+}
+
 ORVCAccountingScheduledEvents ORVFetchScheduledEventsOperation::collectEvents(ORVCAccountingContext& context)
 {
     ORVCAccountingScheduledEvents collected;
     const auto extension = templateContextExtension(context);
     if (!extension)
         return collected;
-    const orv::Calendar calendar = context.contextCalendar();
-    const orv::Date now = m_clock ? m_clock() : orv::Date::now();
-    const std::optional<orv::Date> today = orvfDateByRoundingDateDownToCalendarUnit(calendar, now, orv::CalendarUnitDay);
-    const std::optional<orv::Date> windowStart = orvfDateByAddingInterval(calendar, -1, orv::CalendarUnitYear, today);
-    const std::optional<orv::Date> windowEnd = orvfDateByAddingInterval(calendar, 1, orv::CalendarUnitMonth, today);
+    const ORVRemindersWindow window = ORVRemindersWindow::around(context.contextCalendar(), m_clock ? m_clock() : orv::Date::now());
     const auto recurringTransactions = extension->orderedRecurringTransactions();
     for (qsizetype index = 0; index < recurringTransactions.size(); ++index) {
         if (m_recurringTransactionHook)
@@ -38,14 +52,7 @@ ORVCAccountingScheduledEvents ORVFetchScheduledEventsOperation::collectEvents(OR
         const auto& recurring = recurringTransactions.at(index);
         if (!recurring || !recurring->includeInReminders())
             continue;
-        const ORVCAccountingRecurringEvents events(recurring);
-        ORVCAccountingScheduledEvents due =
-            events.unprocessedScheduledEventsFromDate(windowStart, windowEnd).value_or(ORVCAccountingScheduledEvents());
-        if (due.isEmpty()) {
-            if (const auto next = events.firstUnprocessedEventOnOrAfterDate(events.nextUnprocessedEventDate()))
-                due.append(*next);
-        }
-        collected.append(due);
+        collected.append(window.offeredEvents(recurring));
     }
     // Newest first; on one date the higher priority first.
     std::stable_sort(collected.begin(), collected.end(), [](const ORVCAccountingScheduledEvent& a, const ORVCAccountingScheduledEvent& b) {

@@ -15,7 +15,24 @@
 #include <memory>
 #include <optional>
 
+class ORVCAccountingRecurringTransaction;
 class ORVFetchScheduledEventsOperation;
+
+namespace orv {
+class Calendar;
+}
+
+// The window the reminders look at, from a year before today to a month after it, and the events
+// of a recurring transaction it offers: its unprocessed events in the window, or, with none there,
+// its next unprocessed event however far off. Works on the context's queue.
+struct ORVRemindersWindow {
+    std::optional<orv::Date> start;
+    std::optional<orv::Date> end;
+
+    // The window around the day of `now` in that calendar.
+    static ORVRemindersWindow around(const orv::Calendar& calendar, const orv::Date& now);
+    ORVCAccountingScheduledEvents offeredEvents(const std::shared_ptr<ORVCAccountingRecurringTransaction>& recurring) const;
+};
 
 // Told of each event on the operation's thread.
 class ORVFetchScheduledTransactionsOperationConsumer {

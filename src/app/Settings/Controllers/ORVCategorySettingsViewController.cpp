@@ -1,5 +1,6 @@
 #include "Settings/Controllers/ORVCategorySettingsViewController.h"
 
+#include "Settings/Controllers/ORVSettingsTableSources.h"
 #include "Settings/ORVSettingsActions.h"
 #include "Settings/Presenters/ORVSettingsMainContext.h"
 #include "Settings/Public/ORVCategoryEditorController.h"
@@ -40,40 +41,13 @@ QStringList draggedCategoryIDs(const ORVMLayoutTableDraggingInfo& info)
 } // namespace
 
 // The page's answers to its table, held by the page (the table holds them weakly).
-class ORVCategorySettingsTableSource : public ORVCLayoutTablePrimitiveDataSource,
-                                       public ORVCLayoutTablePrimitiveDelegate,
-                                       public ORVMLayoutTablePrimitiveActions,
-                                       public ORVMLayoutTablePrimitiveDragging {
+class ORVCategorySettingsTableSource
+    : public ORVSettingsSelectionTableSource<ORVCategorySettingsViewController, &ORVCategorySettingsViewController::orderedCategories,
+                                             &ORVCategorySettingsViewController::editSelectedCategory>,
+      public ORVMLayoutTablePrimitiveDragging {
 public:
-    explicit ORVCategorySettingsTableSource(ORVCategorySettingsViewController* page) : m_page(page) {}
+    using ORVSettingsSelectionTableSource::ORVSettingsSelectionTableSource;
 
-    qint64 tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive*, qint64 section) override
-    {
-        return m_page && section == 0 ? m_page->orderedCategories().size() : 0;
-    }
-    QVariant tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override
-    {
-        if (!m_page || path.orvcLayoutRow() >= quint64(m_page->orderedCategories().size()))
-            return {};
-        return orv::variantFromObject(m_page->orderedCategories().at(qsizetype(path.orvcLayoutRow())));
-    }
-    void selectionDidChangeInTablePrimitive(ORVCLayoutTablePrimitive*) override
-    {
-        if (m_page)
-            m_page->selectionDidChange();
-    }
-    bool handleDoubleClickInTablePrimitive(ORVCLayoutTablePrimitive*) override
-    {
-        if (m_page)
-            m_page->editSelectedCategory();
-        return true;
-    }
-    bool handleReturnKeyInTablePrimitive(ORVCLayoutTablePrimitive*) override
-    {
-        if (m_page)
-            m_page->editSelectedCategory();
-        return true;
-    }
     QStringList draggedTypesForTablePrimitive(ORVCLayoutTablePrimitive*) override { return {ORVCategoryPasteboardType}; }
     std::optional<ORVMPasteboardItem> tablePrimitivePasteboardItemForRowAtIndexPath(ORVCLayoutTablePrimitive*,
                                                                                     const ORVCLayoutRowIndexPath& path) override
@@ -94,9 +68,6 @@ public:
     {
         return m_page && m_page->performDrop(draggedCategoryIDs(info), qint64(path.orvcLayoutRow()), location);
     }
-
-private:
-    QPointer<ORVCategorySettingsViewController> m_page;
 };
 
 ORVCategorySettingsViewController::ORVCategorySettingsViewController(QObject* parent) : ORVSettingsSelectionPage(parent)

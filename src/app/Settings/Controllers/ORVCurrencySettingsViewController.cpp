@@ -2,6 +2,7 @@
 
 #include "Settings/Controllers/ORVCurrencyEditorController.h"
 #include "Settings/Controllers/ORVCurrencyExchangeRateEditorController.h"
+#include "Settings/Controllers/ORVSettingsTableSources.h"
 #include "Settings/ORVSettingsActions.h"
 
 #include "Shell/Public/ORVApplication.h"
@@ -31,52 +32,22 @@ QString currencySettingsText(const char* text)
 } // namespace
 
 // The page's answers to its table, held by the page (the table holds them weakly).
-class ORVCurrencySettingsTableSource : public ORVCLayoutTablePrimitiveDataSource,
-                                       public ORVCLayoutTablePrimitiveDelegate,
-                                       public ORVMLayoutTablePrimitiveActions {
+class ORVCurrencySettingsTableSource
+    : public ORVSettingsSelectionTableSource<ORVCurrencySettingsViewController, &ORVCurrencySettingsViewController::orderedCurrencies,
+                                             &ORVCurrencySettingsViewController::editSelectedCurrency> {
 public:
-    explicit ORVCurrencySettingsTableSource(ORVCurrencySettingsViewController* page) : m_page(page) {}
+    using ORVSettingsSelectionTableSource::ORVSettingsSelectionTableSource;
 
-    qint64 tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive*, qint64) override
-    {
-        return m_page ? m_page->orderedCurrencies().size() : 0;
-    }
-    QVariant tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override
-    {
-        if (!m_page || path.orvcLayoutRow() >= quint64(m_page->orderedCurrencies().size()))
-            return {};
-        return orv::variantFromObject(m_page->orderedCurrencies().at(qsizetype(path.orvcLayoutRow())));
-    }
     // A click on a line's edit button acts on the button; anywhere else it selects the row.
     std::optional<bool> tablePrimitiveShouldTrackPrimitive(ORVCLayoutTablePrimitive*, ORVCLayoutPrimitive* primitive,
                                                            const ORVCLayoutRowIndexPath&) override
     {
         return primitive && primitive->identifier() == ORVCurrencySettingsViewController::editExchangeRateButtonIdentifier;
     }
-    void selectionDidChangeInTablePrimitive(ORVCLayoutTablePrimitive*) override
-    {
-        if (m_page)
-            m_page->selectionDidChange();
-    }
-    bool handleDoubleClickInTablePrimitive(ORVCLayoutTablePrimitive*) override
-    {
-        if (m_page)
-            m_page->editSelectedCurrency();
-        return true;
-    }
-    bool handleReturnKeyInTablePrimitive(ORVCLayoutTablePrimitive*) override
-    {
-        if (m_page)
-            m_page->editSelectedCurrency();
-        return true;
-    }
     bool handleKeyInTablePrimitive(ORVCLayoutTablePrimitive*, int key, Qt::KeyboardModifiers modifiers) override
     {
         return m_page && !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && m_page->handleTableKey(key);
     }
-
-private:
-    QPointer<ORVCurrencySettingsViewController> m_page;
 };
 
 ORVCurrencySettingsViewController::ORVCurrencySettingsViewController(QObject* parent) : ORVSettingsSelectionPage(parent)

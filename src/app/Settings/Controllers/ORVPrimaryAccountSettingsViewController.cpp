@@ -1,5 +1,6 @@
 #include "Settings/Controllers/ORVPrimaryAccountSettingsViewController.h"
 
+#include "Settings/Controllers/ORVSettingsTableSources.h"
 #include "Settings/ORVSettingsActions.h"
 
 #include "Shell/Public/ORVApplication.h"
@@ -29,20 +30,12 @@ constexpr int accountSettingsIconSize = 36;
 } // namespace
 
 // The page's answers to its table, held by the page (the table holds them weakly).
-class ORVPrimaryAccountSettingsTableSource : public ORVCLayoutTablePrimitiveDataSource, public ORVCLayoutTablePrimitiveDelegate {
+class ORVPrimaryAccountSettingsTableSource
+    : public ORVSettingsRowsTableSource<ORVPrimaryAccountSettingsViewController,
+                                        &ORVPrimaryAccountSettingsViewController::orderedPrimaryAccounts> {
 public:
-    explicit ORVPrimaryAccountSettingsTableSource(ORVPrimaryAccountSettingsViewController* page) : m_page(page) {}
+    using ORVSettingsRowsTableSource::ORVSettingsRowsTableSource;
 
-    qint64 tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive*, qint64 section) override
-    {
-        return m_page && section == 0 ? m_page->orderedPrimaryAccounts().size() : 0;
-    }
-    QVariant tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override
-    {
-        if (!m_page || path.orvcLayoutRow() >= quint64(m_page->orderedPrimaryAccounts().size()))
-            return {};
-        return orv::variantFromObject(m_page->orderedPrimaryAccounts().at(qsizetype(path.orvcLayoutRow())));
-    }
     // Rows are never selected; only the hidden-state control takes clicks.
     std::optional<bool> selectionShouldChangeInTablePrimitive(ORVCLayoutTablePrimitive*) override { return false; }
     std::optional<bool> tablePrimitiveShouldTrackPrimitive(ORVCLayoutTablePrimitive*, ORVCLayoutPrimitive* primitive,
@@ -50,9 +43,6 @@ public:
     {
         return primitive && primitive->identifier() == ORVPrimaryAccountSettingsViewController::hiddenStateButtonIdentifier;
     }
-
-private:
-    QPointer<ORVPrimaryAccountSettingsViewController> m_page;
 };
 
 ORVPrimaryAccountSettingsViewController::ORVPrimaryAccountSettingsViewController(QObject* parent) : ORVSettingsPage(parent)

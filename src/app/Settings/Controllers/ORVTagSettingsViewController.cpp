@@ -1,5 +1,6 @@
 #include "Settings/Controllers/ORVTagSettingsViewController.h"
 
+#include "Settings/Controllers/ORVSettingsTableSources.h"
 #include "Settings/Controllers/ORVTagEditorWindowController.h"
 #include "Settings/ORVSettingsActions.h"
 
@@ -20,42 +21,11 @@ QString tagSettingsText(const char* text)
 } // namespace
 
 // The page's answers to its table, held by the page (the table holds them weakly).
-class ORVTagSettingsTableSource : public ORVCLayoutTablePrimitiveDataSource,
-                                  public ORVCLayoutTablePrimitiveDelegate,
-                                  public ORVMLayoutTablePrimitiveActions {
+class ORVTagSettingsTableSource
+    : public ORVSettingsSelectionTableSource<ORVTagSettingsViewController, &ORVTagSettingsViewController::orderedTags,
+                                             &ORVTagSettingsViewController::editSelectedTag> {
 public:
-    explicit ORVTagSettingsTableSource(ORVTagSettingsViewController* page) : m_page(page) {}
-
-    qint64 tablePrimitiveNumberOfRowsInSection(ORVCLayoutTablePrimitive*, qint64 section) override
-    {
-        return m_page && section == 0 ? m_page->orderedTags().size() : 0;
-    }
-    QVariant tablePrimitiveRepresentedObjectForRowAtIndexPath(ORVCLayoutTablePrimitive*, const ORVCLayoutRowIndexPath& path) override
-    {
-        if (!m_page || path.orvcLayoutRow() >= quint64(m_page->orderedTags().size()))
-            return {};
-        return orv::variantFromObject(m_page->orderedTags().at(qsizetype(path.orvcLayoutRow())));
-    }
-    void selectionDidChangeInTablePrimitive(ORVCLayoutTablePrimitive*) override
-    {
-        if (m_page)
-            m_page->selectionDidChange();
-    }
-    bool handleDoubleClickInTablePrimitive(ORVCLayoutTablePrimitive*) override
-    {
-        if (m_page)
-            m_page->editSelectedTag();
-        return true;
-    }
-    bool handleReturnKeyInTablePrimitive(ORVCLayoutTablePrimitive*) override
-    {
-        if (m_page)
-            m_page->editSelectedTag();
-        return true;
-    }
-
-private:
-    QPointer<ORVTagSettingsViewController> m_page;
+    using ORVSettingsSelectionTableSource::ORVSettingsSelectionTableSource;
 };
 
 ORVTagSettingsViewController::ORVTagSettingsViewController(QObject* parent) : ORVSettingsSelectionPage(parent)

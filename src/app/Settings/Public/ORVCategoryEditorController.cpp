@@ -10,6 +10,7 @@
 #include "Settings/Presenters/ORVCategoryPictureChoice.h"
 #include "Settings/Public/ORVCAccountingAccountBase_Display.h"
 #include "Shell/Public/ORVDocumentAccess.h"
+#include "Shell/Public/ORVFoldedText.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -22,18 +23,6 @@
 namespace {
 
 constexpr QChar ORVCategoryEditorAccountMark(0x2022);
-
-// Text compared without case, accents or width.
-QString ORVCategoryEditorFolded(const QString& text)
-{
-    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
-    QString folded;
-    folded.reserve(decomposed.size());
-    for (const QChar c : decomposed)
-        if (c.category() != QChar::Mark_NonSpacing && c.category() != QChar::Mark_Enclosing)
-            folded.append(c);
-    return folded.toCaseFolded();
-}
 
 } // namespace
 
@@ -160,13 +149,12 @@ const QList<ORVCategoryEditorController::Item>& ORVCategoryEditorController::ord
 
 ORVCategoryEditorController::AccountRef ORVCategoryEditorController::accountForFullName(const QString& text)
 {
-    const QString wanted = ORVCategoryEditorFolded(text.trimmed());
+    const QString wanted = orvFoldedForMatching(text.trimmed());
     if (wanted.isEmpty())
         return nullptr;
     for (const Item& item : orderedCategoryAccounts()) {
         const bool realAccount = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(item.account) != nullptr;
-        if (ORVCategoryEditorFolded(item.displayString) == wanted
-            || (realAccount && ORVCategoryEditorFolded(item.account->name()) == wanted)) {
+        if (orvFoldedForMatching(item.displayString) == wanted || (realAccount && orvFoldedForMatching(item.account->name()) == wanted)) {
             // An item deleted from its context names nothing.
             return item.account->managedObjectContext() ? item.account : nullptr;
         }
@@ -178,7 +166,7 @@ QStringList ORVCategoryEditorController::categoryNamesForPartialWord(const QStri
 {
     QStringList names;
     const bool parentMode = partialWord.size() > 1 && partialWord.endsWith(QLatin1Char(':'));
-    const QString word = ORVCategoryEditorFolded(parentMode ? partialWord.chopped(1) : partialWord);
+    const QString word = orvFoldedForMatching(parentMode ? partialWord.chopped(1) : partialWord);
     bool parentOffered = false;
     for (const Item& item : orderedCategoryAccounts()) {
         if (partialWord.isEmpty()) {
@@ -188,7 +176,7 @@ QStringList ORVCategoryEditorController::categoryNamesForPartialWord(const QStri
         if (item.matchString.size() < word.size())
             continue;
         const bool matches =
-            ORVCategoryEditorFolded(item.matchString).startsWith(word) || ORVCategoryEditorFolded(item.displayString).startsWith(word);
+            orvFoldedForMatching(item.matchString).startsWith(word) || orvFoldedForMatching(item.displayString).startsWith(word);
         if (!matches)
             continue;
         if (!parentMode) {
@@ -227,7 +215,7 @@ void ORVCategoryEditorController::resolveText(const QString& text)
     // The field's own text for the chosen account keeps naming it, even where a category of the
     // same name would be found first.
     const bool showsSelection =
-        m_selectedCategory && ORVCategoryEditorFolded(text.trimmed()) == ORVCategoryEditorFolded(fieldText(*m_selectedCategory));
+        m_selectedCategory && orvFoldedForMatching(text.trimmed()) == orvFoldedForMatching(fieldText(*m_selectedCategory));
     const AccountRef account = showsSelection && m_selectedCategory->managedObjectContext() ? m_selectedCategory : accountForFullName(text);
     m_editInProgress = true;
     setSelectedCategory(account);

@@ -152,6 +152,18 @@ void ORVDocumentWindowController::runAssistant(const AssistantRequest& request, 
     presentAssistantSession(makeAssistantSession(request), request, std::move(completion));
 }
 
+void ORVDocumentWindowController::runAssistantCommittingItsContext(const AssistantRequest& request)
+{
+    const QPointer<ORVDocumentWindowController> self(this);
+    runAssistant(request, [self, work = request.context](int endCode) {
+        if (endCode != 2 || !work || !self)
+            return;
+        const orv::Error error = ORVDocumentAccess(self->m_document).commit(work);
+        if (!error.isNull())
+            self->presentCommitError(error);
+    });
+}
+
 void ORVDocumentWindowController::presentCommitError(const orv::Error& error)
 {
     if (!isWindowLoaded() || !m_document)
@@ -212,15 +224,8 @@ void ORVDocumentWindowController::connectExistingAccount(const QString& primaryA
                              work,
                              nullptr,
                              {{QStringLiteral("primaryAccountID"), primaryAccountID}}};
-    const QPointer<ORVDocumentWindowController> self(this);
-    runAssistant(request, [self, work](int endCode) {
-        if (endCode != 2 || !work || !self)
-            return;
-        // The connection's own failures the assistant reported; a refused commit is shown here.
-        const orv::Error error = ORVDocumentAccess(self->m_document).commit(work);
-        if (!error.isNull())
-            self->presentCommitError(error);
-    });
+    // The connection's own failures the assistant reported; a refused commit is shown here.
+    runAssistantCommittingItsContext(request);
 }
 
 void ORVDocumentWindowController::fixupCostBasis(const QString& accountID)
@@ -233,14 +238,7 @@ void ORVDocumentWindowController::fixupCostBasis(const QString& accountID)
                              work,
                              Sessions::makeInputQueue(m_document),
                              {{QStringLiteral("accountID"), accountID}}};
-    const QPointer<ORVDocumentWindowController> self(this);
-    runAssistant(request, [self, work](int endCode) {
-        if (endCode != 2 || !work || !self)
-            return;
-        const orv::Error error = ORVDocumentAccess(self->m_document).commit(work);
-        if (!error.isNull())
-            self->presentCommitError(error);
-    });
+    runAssistantCommittingItsContext(request);
 }
 
 void ORVDocumentWindowController::createNewBudget()

@@ -194,6 +194,9 @@ protected:
     void presentAssistantSession(const std::shared_ptr<ORVMAssistantSession>& session, const AssistantRequest& request,
                                  std::function<void(int endCode)> completion);
     void runAssistant(const AssistantRequest& request, std::function<void(int endCode)> completion);
+    // Runs the assistant in the request's work context and commits that context through the door
+    // once the assistant ran to its end (end code 2); a refused commit is shown on the window.
+    void runAssistantCommittingItsContext(const AssistantRequest& request);
     // Presents a failed commit on the window.
     void presentCommitError(const orv::Error& error);
 

@@ -66,14 +66,9 @@ void ORVDocumentDeletions::mergeCategories(const QSet<QString>& categoryIDs, con
                                            QWidget* window, DeletionCompletion completion)
 {
     const auto engine = m_document.accountingEngine();
-    orv::Error failure;
-    const auto context = engine ? engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true, &failure) : nullptr;
-    if (!context) {
-        if (completion)
-            completion(!failure.isNull() ? failure
-                                         : orv::Error::make(orv::NSCocoaErrorDomain, 513, QStringLiteral("The document is not open.")));
+    const auto context = makeDeletionContext(engine, completion);
+    if (!context)
         return;
-    }
     // The remaining category is never among the sources.
     QSet<QString> sources = categoryIDs;
     sources.remove(remainingCategoryID);

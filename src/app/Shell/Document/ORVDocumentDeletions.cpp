@@ -243,17 +243,6 @@ std::function<void(const orv::Error&)> ORVDeletionsFinisher(const ORVDocumentDel
     };
 }
 
-// A private-queue context of the engine for one deletion; without one, `finish` hears why.
-ORVCAccountingContextRef ORVDeletionsMakeContext(const std::shared_ptr<ORVCAccountingEngine>& engine,
-                                                 const std::function<void(const orv::Error&)>& finish)
-{
-    orv::Error failure;
-    const auto context = engine ? engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true, &failure) : nullptr;
-    if (!context)
-        finish(!failure.isNull() ? failure : orv::Error::make(orv::NSCocoaErrorDomain, 513, QStringLiteral("The document is not open.")));
-    return context;
-}
-
 // The answer to a deletion's confirmation: Delete runs `again` on the document (still there);
 // anything else, or a document gone meanwhile, ends with the user's cancel.
 std::function<void(int)> ORVDeletionsConfirmationAnswer(const QPointer<ORVDocument>& self,
@@ -340,11 +329,22 @@ void ORVDocumentDeletions::deletePricesOnDates(const QSet<orv::Date>& dates, con
                 confirm, window, std::move(completion));
 }
 
+std::shared_ptr<ORVCAccountingContext> ORVDocumentDeletions::makeDeletionContext(const std::shared_ptr<ORVCAccountingEngine>& engine,
+                                                                                 const DeletionCompletion& completion)
+{
+    orv::Error failure;
+    const auto context = engine ? engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true, &failure) : nullptr;
+    if (!context && completion)
+        completion(!failure.isNull() ? failure
+                                     : orv::Error::make(orv::NSCocoaErrorDomain, 513, QStringLiteral("The document is not open.")));
+    return context;
+}
+
 void ORVDocumentDeletions::runDeletion(const ORVDeletionRequest& request, bool confirm, QWidget* window, DeletionCompletion completion)
 {
     const auto finish = ORVDeletionsFinisher(completion);
     const auto engine = m_document.accountingEngine();
-    const auto context = ORVDeletionsMakeContext(engine, finish);
+    const auto context = makeDeletionContext(engine, finish);
     if (!context)
         return;
     // The currencies' gate needs their number, also when nothing is asked.
@@ -393,7 +393,7 @@ void ORVDocumentDeletions::deleteSyncSettings(bool confirm, QWidget* window, Del
 {
     const auto finish = ORVDeletionsFinisher(completion);
     const auto engine = m_document.accountingEngine();
-    const auto context = ORVDeletionsMakeContext(engine, finish);
+    const auto context = makeDeletionContext(engine, finish);
     if (!context)
         return;
     QWidget* sheetWindow = window ? window : m_document.windowForSheet();

@@ -14,6 +14,7 @@
 #include <memory>
 
 class ORVCAccountingContext;
+class ORVCAccountingEngine;
 class ORVDocument;
 class ORVMSheetPresenter;
 class QWidget;
@@ -72,6 +73,10 @@ public:
                          DeletionCompletion completion);
 
 private:
+    // A private-queue context of the engine for one deletion; without one, the completion (when
+    // there is one) hears why.
+    static std::shared_ptr<ORVCAccountingContext> makeDeletionContext(const std::shared_ptr<ORVCAccountingEngine>& engine,
+                                                                      const DeletionCompletion& completion);
     void runDeletion(const ORVDeletionRequest& request, bool confirm, QWidget* window, DeletionCompletion completion);
     // Shows the progress sheet and runs the work on the run context's queue, commits, and ends on
     // the main thread (sheet dismissed, undo history emptied after a success, completion).

@@ -189,14 +189,9 @@ void ORVDocumentDeletions::deleteLineItems(const QSet<QString>& lineItemIDs, qin
                                            DeletionCompletion completion)
 {
     const auto engine = m_document.accountingEngine();
-    orv::Error failure;
-    const auto context = engine ? engine->makeNewContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, true, &failure) : nullptr;
-    if (!context) {
-        if (completion)
-            completion(!failure.isNull() ? failure
-                                         : orv::Error::make(orv::NSCocoaErrorDomain, 513, QStringLiteral("The document is not open.")));
+    const auto context = makeDeletionContext(engine, completion);
+    if (!context)
         return;
-    }
     if (lineItemIDs.isEmpty()) {
         if (completion)
             completion({});

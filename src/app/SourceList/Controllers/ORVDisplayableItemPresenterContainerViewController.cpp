@@ -434,14 +434,23 @@ void ORVDisplayableItemPresenterContainerViewController::dropPages(int from, int
     }
 }
 
-void ORVDisplayableItemPresenterContainerViewController::navigateForward()
+bool ORVDisplayableItemPresenterContainerViewController::stepWithinSelectedContent(bool forward)
 {
     ORVDisplayableItemContentViewController* content = contentOf(selectedDisplayableItemViewController());
-    if (content && content->canNavigateForward()) {
+    if (!content || !(forward ? content->canNavigateForward() : content->canNavigateBackward()))
+        return false;
+    if (forward)
         content->navigateForward();
-        noteHistoryChanged();
+    else
+        content->navigateBackward();
+    noteHistoryChanged();
+    return true;
+}
+
+void ORVDisplayableItemPresenterContainerViewController::navigateForward()
+{
+    if (stepWithinSelectedContent(true))
         return;
-    }
     QPointer<ORVDisplayableItemPresenterContainerViewController> self(this);
     commitEditingWithCompletionHandler([self](bool committed) {
         if (!self || !committed)
@@ -455,12 +464,8 @@ void ORVDisplayableItemPresenterContainerViewController::navigateForward()
 
 void ORVDisplayableItemPresenterContainerViewController::navigateBackward()
 {
-    ORVDisplayableItemContentViewController* content = contentOf(selectedDisplayableItemViewController());
-    if (content && content->canNavigateBackward()) {
-        content->navigateBackward();
-        noteHistoryChanged();
+    if (stepWithinSelectedContent(false))
         return;
-    }
     QPointer<ORVDisplayableItemPresenterContainerViewController> self(this);
     commitEditingWithCompletionHandler([self](bool committed) {
         if (!self || !committed)

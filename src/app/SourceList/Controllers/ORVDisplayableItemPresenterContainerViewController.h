@@ -163,6 +163,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A page with a history of its own steps within it first; true when it did.
+    bool stepWithinSelectedContent(bool forward);
     QWidget* buildModalPanel(QWidget* view);
     ORVDisplayableItemContentViewController* contentOf(ORVViewController* page) const;
     void showNewPage(const ORVDisplayableItem& item, const Completion& completion);

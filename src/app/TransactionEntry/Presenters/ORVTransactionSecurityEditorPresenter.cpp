@@ -462,12 +462,22 @@ QString ORVTransactionSecurityEditorPresenter::decreasedSharesText() const
 
 bool ORVTransactionSecurityEditorPresenter::setIncreasedSharesText(const QString& text, QString* message)
 {
+    return setSharesTextOfSide(text, message, false);
+}
+
+bool ORVTransactionSecurityEditorPresenter::setDecreasedSharesText(const QString& text, QString* message)
+{
+    return setSharesTextOfSide(text, message, true);
+}
+
+bool ORVTransactionSecurityEditorPresenter::setSharesTextOfSide(const QString& text, QString* message, bool decreased)
+{
     if (!isEditing())
         return true;
     const auto typed = ORVTransactionSecurityEditorPresenterTyped(text, message);
     if (!typed)
         return false;
-    const QString shown = increasedSharesText();
+    const QString shown = decreased ? decreasedSharesText() : increasedSharesText();
     if (ORVTransactionSecurityEditorPresenterPlain(*typed) == shown)
         return true;
     // Clearing one side leaves the other side's count alone.
@@ -476,26 +486,8 @@ bool ORVTransactionSecurityEditorPresenter::setIncreasedSharesText(const QString
             m_editor->transactionEditor()->setSecurityShares(std::nullopt);
         return true;
     }
-    m_editor->transactionEditor()->setSecurityShares(SecurityAmount((*typed)->absolute()));
-    return true;
-}
-
-bool ORVTransactionSecurityEditorPresenter::setDecreasedSharesText(const QString& text, QString* message)
-{
-    if (!isEditing())
-        return true;
-    const auto typed = ORVTransactionSecurityEditorPresenterTyped(text, message);
-    if (!typed)
-        return false;
-    const QString shown = decreasedSharesText();
-    if (ORVTransactionSecurityEditorPresenterPlain(*typed) == shown)
-        return true;
-    if (!*typed) {
-        if (!shown.isEmpty())
-            m_editor->transactionEditor()->setSecurityShares(std::nullopt);
-        return true;
-    }
-    m_editor->transactionEditor()->setSecurityShares(SecurityAmount((*typed)->absolute().negated()));
+    const auto count = (*typed)->absolute();
+    m_editor->transactionEditor()->setSecurityShares(SecurityAmount(decreased ? count.negated() : count));
     return true;
 }
 

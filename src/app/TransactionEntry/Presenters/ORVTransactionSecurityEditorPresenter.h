@@ -136,5 +136,8 @@ public:
     static std::shared_ptr<ORVCAccountingSecurity> securityFromCompletionObject(const QVariant& completionObject);
 
 private:
+    // The shares typed on the increasing or the decreasing side (their count without a sign).
+    bool setSharesTextOfSide(const QString& text, QString* message, bool decreased);
+
     ORVTransactionEditorPresenter* m_editor;
 };

@@ -17,16 +17,6 @@ QRect ORVTransactionEditorLineRect(const ORVTransactionEditorColumn& column, int
                  ORVTransactionEditorLineFieldHeight);
 }
 
-QLabel* ORVTransactionEditorLineHeader(QWidget* parent, const QString& text)
-{
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 0.85);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
 // The fix-up mark: filled on the line that takes the difference when another amount changes.
 QToolButton* ORVTransactionEditorLineFixUpButton(QWidget* parent)
 {
@@ -42,6 +32,16 @@ QToolButton* ORVTransactionEditorLineFixUpButton(QWidget* parent)
 }
 
 } // namespace
+
+QLabel* ORVTransactionEditorColumnTitle(QWidget* parent, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
 
 QLineEdit* ORVTransactionEditorMakeField(QWidget* parent, const QString& objectName, const QString& placeholder, Qt::Alignment alignment)
 {
@@ -69,10 +69,10 @@ ORVTransactionTitleLineItemEditorView::ORVTransactionTitleLineItemEditorView(QWi
     m_transactionAmount = ORVTransactionEditorMakeField(this, QStringLiteral("title-transaction-amount"), QString(), Qt::AlignRight);
     m_transactionAmount->setReadOnly(true);
     m_transactionAmount->setFocusPolicy(Qt::NoFocus);
-    m_decreaseHeader = ORVTransactionEditorLineHeader(this, tr("Payment"));
-    m_increaseHeader = ORVTransactionEditorLineHeader(this, tr("Deposit"));
-    m_exchangeRateHeader = ORVTransactionEditorLineHeader(this, tr("Rate"));
-    m_transactionAmountHeader = ORVTransactionEditorLineHeader(this, tr("Amount"));
+    m_decreaseHeader = ORVTransactionEditorColumnTitle(this, tr("Payment"));
+    m_increaseHeader = ORVTransactionEditorColumnTitle(this, tr("Deposit"));
+    m_exchangeRateHeader = ORVTransactionEditorColumnTitle(this, tr("Rate"));
+    m_transactionAmountHeader = ORVTransactionEditorColumnTitle(this, tr("Amount"));
     m_fixUp = ORVTransactionEditorLineFixUpButton(this);
     m_importSources = new QToolButton(this);
     m_importSources->setObjectName(QStringLiteral("import-sources"));

@@ -17,6 +17,10 @@
 // A field of the editor: a line edit that answers the editor's questions about it.
 QLineEdit* ORVTransactionEditorMakeField(QWidget* parent, const QString& objectName, const QString& placeholder, Qt::Alignment alignment);
 
+// The title over one of the amount columns ("Payment", "Deposit", "Rate", "Amount"): a little
+// smaller than the fields' text, aligned right over the amounts.
+QLabel* ORVTransactionEditorColumnTitle(QWidget* parent, const QString& text);
+
 class ORVTransactionTitleLineItemEditorView : public QWidget {
     Q_OBJECT
 public:

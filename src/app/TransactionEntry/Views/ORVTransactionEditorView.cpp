@@ -62,16 +62,6 @@ QString ORVTransactionEditorViewRepresentedString(const ORVMRepresentedObjectCom
     return row.representedObject.toString();
 }
 
-QLabel* ORVTransactionEditorViewColumnTitle(QWidget* parent, const QString& text)
-{
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 0.85);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
 } // namespace
 
 ORVTransactionEditorView::ORVTransactionEditorView(QWidget* parent) : QWidget(parent)
@@ -103,10 +93,10 @@ ORVTransactionEditorView::ORVTransactionEditorView(QWidget* parent) : QWidget(pa
     m_runningBalance = new QLabel(this);
     m_runningBalance->setObjectName(QStringLiteral("running-balance"));
     m_runningBalance->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_decreaseTitle = ORVTransactionEditorViewColumnTitle(this, tr("Payment"));
-    m_increaseTitle = ORVTransactionEditorViewColumnTitle(this, tr("Deposit"));
-    m_exchangeRateTitle = ORVTransactionEditorViewColumnTitle(this, tr("Rate"));
-    m_transactionAmountTitle = ORVTransactionEditorViewColumnTitle(this, tr("Amount"));
+    m_decreaseTitle = ORVTransactionEditorColumnTitle(this, tr("Payment"));
+    m_increaseTitle = ORVTransactionEditorColumnTitle(this, tr("Deposit"));
+    m_exchangeRateTitle = ORVTransactionEditorColumnTitle(this, tr("Rate"));
+    m_transactionAmountTitle = ORVTransactionEditorColumnTitle(this, tr("Amount"));
 
     m_date = ORVTransactionEditorMakeField(this, QStringLiteral("date"), tr("Date"), Qt::AlignLeft);
     m_number = ORVTransactionEditorMakeField(this, QStringLiteral("number"), tr("Number"), Qt::AlignLeft);
