@@ -136,7 +136,7 @@ bool importRefusedByDocument(Step& step, ORVMAssistantSession& session)
     orvFileImportDropSourceFiles(session);
     const auto keep = step.shared_from_this();
     ORVFileImportActionShowError(step, ORVDocumentAccess::refusal(), [keep] {
-        QTimer::singleShot(0, [keep] { ORVFileImportActionAdvance(static_cast<ORVMAssistantStep&>(*keep), QStringLiteral("failure")); });
+        QTimer::singleShot(0, [keep] { orvAdvanceAssistantStep(static_cast<ORVMAssistantStep&>(*keep), QStringLiteral("failure")); });
     });
     return true;
 }
