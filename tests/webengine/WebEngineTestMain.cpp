@@ -14,6 +14,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// In address-sanitizer builds: the engine, built without the sanitizer and for its own allocator,
+// frees some of its objects with a size other than the one they were made with when a page
+// closes. Those reports lie wholly inside the engine's library; every other check stays on.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     const orvtest::TestRunFolder runFolder;

@@ -6,6 +6,7 @@
 #include "app/AccountViews/AccountPageTestWindow.h"
 
 #include "AccountViews/Presenters/ORVPrimaryAccountHeader.h"
+#include "SourceList/Public/ORVDisplayableItemBarItem.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContextTransactionLookups.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
@@ -15,6 +16,8 @@
 #include "Layout/Containers/ORVCLayoutContainerPrimitive.h"
 #include "Layout/Primitives/ORVCLayoutSpacerPrimitive.h"
 #include "platform/store/ManagedObjectContext.h"
+
+#include <QPointer>
 
 using accountpagetest::day;
 using accountpagetest::PageWindow;
@@ -204,6 +207,22 @@ TEST(PrimaryAccountPageRegisterRefresh, WhatWasCommittedWhileThePageWasHiddenSho
     EXPECT_EQ(fixture.registerTitles(), QStringLiteral("Pay, Shop"));
     EXPECT_FALSE(
         apptest::renderWidget(fixture.window->window(), QStringLiteral("AccountViews/account-page-shown-again")).picture.isEmpty());
+}
+
+TEST(PrimaryAccountPageFrame, ThePageTakesItsBarItemsAndTheirButtonsAlongWhenItGoes)
+{
+    auto* page = new ORVPrimaryAccountViewController;
+    QList<QPointer<QObject>> held;
+    for (const auto& items : {page->leadingBarItems(), page->trailingBarItems()}) {
+        ASSERT_FALSE(items.isEmpty());
+        for (ORVDisplayableItemBarItem* item : items) {
+            ASSERT_TRUE(item && item->view());
+            held << QPointer<QObject>(item) << QPointer<QObject>(item->view());
+        }
+    }
+    delete page;
+    for (const QPointer<QObject>& each : std::as_const(held))
+        EXPECT_FALSE(each) << "left behind: " << (each ? each->objectName().toStdString() : std::string());
 }
 
 TEST(PrimaryAccountPageFrame, TheSummaryFollowsTheAccountsSubtype)

@@ -250,8 +250,10 @@ TEST_F(DeletionTests, CancelDuringTheThirdAccountSavesNothing)
         EXPECT_TRUE(alert->cancelButton()->isVisibleTo(alert));
         const auto progress = alert->progress();
         // Heard on the run's queue: two accounts done, the third begins.
-        progress->addObserver([progress, &cancelSeen](ORVMProgress::Change change) {
-            if (change == ORVMProgress::Change::FractionCompleted && progress->completedUnitCount() == 2 && !cancelSeen) {
+        // The progress keeps its observers: the observer holds it weakly, or the two keep each other.
+        progress->addObserver([weakProgress = std::weak_ptr(progress), &cancelSeen](ORVMProgress::Change change) {
+            const auto progress = weakProgress.lock();
+            if (progress && change == ORVMProgress::Change::FractionCompleted && progress->completedUnitCount() == 2 && !cancelSeen) {
                 cancelSeen = true;
                 progress->cancel();
             }

@@ -509,8 +509,10 @@ TEST_F(CategoryMergeTests, CancelDuringTheSecondSourceSavesNothing)
     bool cancelled = false;
     QObject::connect(&document, &ORVDocument::progressSheetShown, &document, [&](ORVMProgressAlert* alert) {
         const auto progress = alert->progress();
-        progress->addObserver([progress, &cancelled](ORVMProgress::Change change) {
-            if (change == ORVMProgress::Change::FractionCompleted && progress->completedUnitCount() == 1 && !cancelled) {
+        // The progress keeps its observers: the observer holds it weakly, or the two keep each other.
+        progress->addObserver([weakProgress = std::weak_ptr(progress), &cancelled](ORVMProgress::Change change) {
+            const auto progress = weakProgress.lock();
+            if (progress && change == ORVMProgress::Change::FractionCompleted && progress->completedUnitCount() == 1 && !cancelled) {
                 cancelled = true;
                 progress->cancel();
             }

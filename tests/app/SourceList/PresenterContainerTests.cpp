@@ -14,11 +14,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -287,6 +290,32 @@ TEST_F(PresenterContainerTests, SourceListButtonJoinsTheBarLater)
         apptest::processEventsUntil([&] { return container.controlStack()->placedViews().contains(container.sourceListButton()); }));
     ASSERT_GE(container.controlStack()->placedViews().size(), 1) << "the source list's button first";
     EXPECT_EQ(container.controlStack()->placedViews().first(), container.sourceListButton());
+}
+
+TEST_F(PresenterContainerTests, BarControlsOutOfTheBarGoWithThePane)
+{
+    struct Case {
+        const char* what;
+        std::vector<bool> supports;
+    };
+    const std::vector<Case> cases = {{"never in the bar", {}}, {"joined the bar and left it", {true, false}}};
+    for (const Case& tried : cases) {
+        QPointer<QWidget> button;
+        {
+            Container container;
+            container.view()->resize(600, 200);
+            for (const bool supports : tried.supports) {
+                container.setSupportsSourceListBarItem(supports);
+                ASSERT_TRUE(apptest::processEventsUntil([&] {
+                    return container.controlStack()->placedViews().contains(container.sourceListButton()) == supports;
+                })) << tried.what;
+            }
+            button = container.sourceListButton();
+            ASSERT_TRUE(button) << tried.what;
+            EXPECT_FALSE(button->parentWidget()) << tried.what << ": out of the bar, the button is in no widget";
+        }
+        EXPECT_FALSE(button) << tried.what << ": the sidebar button outlived its pane";
+    }
 }
 
 // ---- Modal presentations ----

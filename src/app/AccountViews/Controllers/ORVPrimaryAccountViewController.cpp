@@ -154,6 +154,8 @@ ORVPrimaryAccountViewController::~ORVPrimaryAccountViewController()
 {
     for (auto* aspect : std::as_const(m_aspects))
         aspect->setAccountViewController(nullptr);
+    // The bar items are the page's own (made with no parent): each takes its button along.
+    qDeleteAll(m_leadingBarItems);
     qDeleteAll(m_trailingBarItems);
 }
 

@@ -105,6 +105,14 @@ ORVDisplayableItemPresenterContainerViewController::~ORVDisplayableItemPresenter
     observeBarItems({});
     if (auto* source = dynamic_cast<ORVDisplayableItemBarItemSource*>(m_observedViewController.data()))
         source->setBarItemsObserver({});
+    // The pane's own bar controls come and go from the bar (the sidebar button joins it only
+    // while the sidebar is hidden); one that is out of the bar now belongs to no widget, so the
+    // pane's view would not take it along.
+    for (QWidget* control : {static_cast<QWidget*>(m_sourceListButton.data()), m_backForward.data(),
+                             static_cast<QWidget*>(m_overflow.data()), static_cast<QWidget*>(m_closeButton.data())}) {
+        if (control && !control->parentWidget())
+            delete control;
+    }
 }
 
 void ORVDisplayableItemPresenterContainerViewController::setKeyboardModifiersSource(std::function<Qt::KeyboardModifiers()> source)

@@ -246,7 +246,8 @@ TEST_F(SyncTransactionRecordsOut, LineItemsCarryTheirStatementSourcesAndPairedTa
     EXPECT_EQ(source->permanentFlag(), true);
     EXPECT_EQ(source->matchType(), 2);
     QStringList tagIDs;
-    for (const QVariant& member : line->tags().members())
+    const ORVCSyncSet tags = line->tags(); // members() refers into the set, so the set is kept
+    for (const QVariant& member : tags.members())
         tagIDs.append(member.value<ORVCSyncEntityReference>().uniqueID());
     tagIDs.sort();
     EXPECT_EQ(tagIDs, (QStringList{QStringLiteral("L-OWN"), QStringLiteral("R-TAG")})) << "tags travel under their pair's remote id";
