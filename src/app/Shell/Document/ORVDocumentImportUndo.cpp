@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QMainWindow>
 #include <QPointer>
 
 namespace {

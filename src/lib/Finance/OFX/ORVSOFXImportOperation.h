@@ -103,6 +103,9 @@ public:
     std::shared_ptr<ORVSOFXCredentialProvider> credentialProvider() const;
     const std::shared_ptr<ORVFProgressItem>& progress() const { return m_progress; }
     void setProgress(const std::shared_ptr<ORVFProgressItem>& progress) { m_progress = progress; }
+    // An institution's OFX server typed by the user instead of a catalogue source: the set-up
+    // signs on there without asking the catalogue, and the accounts' organisation is `name`.
+    void setTypedConnection(const ORVSOFXConnectionInfo& connection, const QString& name);
     // The catalogue controller (the shared one when not set).
     void setBankServicesController(const std::shared_ptr<ORVSBankServicesController>& controller) { m_bankServicesController = controller; }
     // "Now" of the start dates and of the importer (the system clock when not set).
@@ -198,6 +201,7 @@ private:
     QStringList m_primaryAccountIDs;
     QList<SpecRef> m_accountSpecs;
     QString m_sourceID;
+    std::optional<ORVSOFXConnectionInfo> m_typedConnection;
     QString m_organizationName;
     QUrl m_organizationURL;
     ORVCAccountingImportUnreadableTransactions m_unreadableTransactions;
