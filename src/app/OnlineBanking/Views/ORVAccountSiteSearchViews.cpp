@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,13 +118,10 @@ ORVAccountSiteSelectionView::ORVAccountSiteSelectionView(QWidget* parent)
     m_statementFileButton->hide();
     m_ofxServerButton->setObjectName(QStringLiteral("ofxServerButton"));
     m_ofxServerButton->hide();
-    // The ways that need no catalogue side by side.
-    auto* ways = new QHBoxLayout;
-    ways->setContentsMargins(0, 0, 0, 0);
-    ways->addWidget(m_statementFileButton);
-    ways->addWidget(m_ofxServerButton);
-    ways->addStretch(1);
-    column->addLayout(ways);
+    // The ways that need no catalogue one under the other: side by side they are clipped in a
+    // narrow sheet.
+    column->addWidget(m_statementFileButton, 0, Qt::AlignLeft);
+    column->addWidget(m_ofxServerButton, 0, Qt::AlignLeft);
     column->addWidget(m_sitesTable, 1);
     setTabOrder(m_searchField, m_statementFileButton);
     setTabOrder(m_statementFileButton, m_ofxServerButton);
@@ -265,7 +261,8 @@ ORVAccountOFXServerView::ORVAccountOFXServerView(QWidget* parent)
     for (const auto& row : rows) {
         row.field->setObjectName(QString::fromLatin1(row.objectName));
         row.field->setPlaceholderText(row.placeholder);
-        row.field->setMinimumWidth(280);
+        // Narrow enough that the labels keep their width in the program's sheet.
+        row.field->setMinimumWidth(180);
         form->addRow(row.label, row.field);
         if (previous)
             setTabOrder(previous, row.field);
