@@ -6,8 +6,9 @@
 // - statements in hand (makeWithAccountSpecs): each spec carries its statement; an account made
 //   for one gets the given organisation;
 // - account set-up (makeWithImportAccountSpecs): the accounts a user picked from an
-//   institution's account list at a catalogue OFX source, signed on with the credentials just
-//   entered, which are stored for each imported account;
+//   institution's account list at a catalogue OFX source (or at an OFX server the user typed,
+//   setTypedConnection), signed on with the credentials just entered, which are stored for each
+//   imported account;
 // - refresh (makeWithPrimaryAccountIDs): the document's OFX-connected accounts, one after the
 //   other, each with its own catalogue lookup, credentials, profile read and statement
 //   download; the import extension's update marks stay on from the start to the end of the run.
