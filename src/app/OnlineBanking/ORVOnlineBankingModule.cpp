@@ -145,6 +145,7 @@ void ORVOnlineBankingModule::registerStepClasses()
     onlineBankingRegisterStep<ORVAccountSiteSelectionStep>();
     onlineBankingRegisterStep<ORVAccountProviderSelectionStep>();
     onlineBankingRegisterStep<ORVAccountCreateSiteStep>();
+    onlineBankingRegisterStep<ORVAccountOFXServerStep>();
     onlineBankingRegisterStep<ORVAccountSourceSelectionStep>();
     onlineBankingRegisterStep<ORVAccountOFXLoginStep>();
     onlineBankingRegisterStep<ORVAccountConnectionStatusStep>();

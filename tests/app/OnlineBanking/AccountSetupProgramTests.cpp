@@ -257,12 +257,34 @@ TEST(AccountSetupProgramTests, OfflineTheBankListSaysWhyItIsEmptyAndWhatElseToDo
     const apptest::ProgramSnapshot run = accountSetupOfflineRun(folder, QStringLiteral("tallora-offline-bank-list"), {});
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     accountSetupExpectNoUnknowns(run);
-    for (const char* line :
-         {"could not be fetched from the bank catalogue service", "Connection refused", "needs that service",
-          "statement file from your bank's web site", "Use a Statement File from the Bank's Web Site", "My Bank Isn't Listed"})
+    for (const char* line : {"could not be fetched from the bank catalogue service", "Connection refused", "needs that service",
+                             "statement file from your bank's web site", "Use a Statement File from the Bank's Web Site",
+                             "Enter the Bank's OFX Server", "My Bank Isn't Listed"})
         EXPECT_TRUE(run.text.contains(QString::fromUtf8(line))) << line << " in " << run.text.toStdString();
     EXPECT_FALSE(run.text.contains(QStringLiteral("No institutions are listed."))) << run.text.toStdString();
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/OnlineBanking"), QStringLiteral("program-offline-bank-list")));
+}
+
+// Offline, the bank list's way to a bank's OFX server typed by hand, by the keyboard: its form,
+// the bank's name and a plain http address typed, then Continue, which refuses the address in words.
+TEST(AccountSetupProgramTests, OfflineTheBanksOFXServerCanBeTypedByHand)
+{
+    QTemporaryDir folder;
+    const QStringList keys{QStringLiteral("key:Tab"),
+                           QStringLiteral("key:Tab"), // past the statement file to the OFX server
+                           QStringLiteral("key:Space"),
+                           QStringLiteral("wait:text:OFX server address:"),
+                           QStringLiteral("type:Harbor Savings"),
+                           QStringLiteral("key:Tab"),
+                           QStringLiteral("type:http://ofx.harbor.example/ofx"),
+                           QStringLiteral("key:Return"),
+                           QStringLiteral("wait:text:must begin with https://")};
+    const apptest::ProgramSnapshot run = accountSetupOfflineRun(folder, QStringLiteral("tallora-offline-ofx-server"), keys);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    accountSetupExpectNoUnknowns(run);
+    for (const char* line : {"Your Bank's OFX Server", "Bank name:", "OFX server address:", "ORG:", "FID:", "not http://"})
+        EXPECT_TRUE(run.text.contains(QString::fromUtf8(line))) << line << " in " << run.text.toStdString();
+    EXPECT_TRUE(apptest::keepProgramSnapshot(run, QStringLiteral("app/OnlineBanking"), QStringLiteral("program-offline-ofx-server")));
 }
 
 // An investment account by hand: the institution not listed, the kind Investment, then the

@@ -37,6 +37,7 @@
 #include "Accounting/Core/Model/Accounts/ORVCAccountClass.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingOrganization.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransaction.h"
@@ -1277,6 +1278,185 @@ TEST_F(SiteSelectionAssistant, ASiteWithNothingToConnectSaysSoAndGoesBack)
     EXPECT_TRUE(waitFor<ORVAccountProviderSelectionStep>());
     EXPECT_FALSE(current<ORVAccountOFXLoginStep>());
     EXPECT_TRUE(bank.postedKinds().isEmpty()) << "the bank is never asked";
+}
+
+// Without a catalogue the bank's OFX server is typed by hand: a form that cannot be used is
+// refused in words with nothing stored, and one that can leads to the same sign-in and account
+// import as a catalogue bank, at the typed server, with its ORG and FID.
+class TypedOFXServer : public OFXEndToEnd {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(OFXEndToEnd::SetUp());
+        ASSERT_NO_FATAL_FAILURE(orvtest::serveFirstBank(bank, documents, defaults, orvtest::firstBankOFXSources));
+        // The catalogue cannot be read: the site list is empty and says why.
+        ORVOnlineBankingModule::setCatalogueContextMaker([] { return std::shared_ptr<ORVCBankServicesObjectContext>(); });
+    }
+
+    ORVAccountOFXServerStep* toServerForm()
+    {
+        ORVAccountSiteSelectionStep* search = toSiteSearch();
+        if (!search)
+            return nullptr;
+        QPushButton* way = search->selectionView()->ofxServerButton();
+        EXPECT_TRUE(way->isVisible());
+        EXPECT_EQ(way->text().toStdString(), "Enter the Bank's OFX Server\u2026");
+        EXPECT_TRUE(search->selectionView()->emptyLabel()->text().contains(QStringLiteral("OFX server address")));
+        way->click();
+        return waitFor<ORVAccountOFXServerStep>();
+    }
+
+    static void fill(ORVAccountOFXServerView& view, const ORVTypedOFXServer& server)
+    {
+        view.nameField()->setText(server.institutionName);
+        view.addressField()->setText(server.address);
+        view.orgField()->setText(server.org);
+        view.fidField()->setText(server.fid);
+    }
+
+    ORVTypedOFXServer harbor() const
+    {
+        return {QStringLiteral("Harbor Savings"), bank.url().toString(), QStringLiteral("FAKEBANK"), QStringLiteral("1234")};
+    }
+
+    orvtest::FakeOfxServer bank{orvtest::sharedTestDataDir() + QStringLiteral("/ofx")};
+    orvtest::FakeCatalogueServer documents;
+};
+
+TEST_F(TypedOFXServer, AFormThatCannotBeUsedIsRefusedInWordsAndNothingIsStored)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    ORVAccountOFXServerStep* form = toServerForm();
+    ASSERT_TRUE(form);
+    ORVAccountOFXServerView* view = form->serverView();
+    QString plainAddress = bank.url().toString();
+    plainAddress.replace(QStringLiteral("https://"), QStringLiteral("http://"));
+    const ORVTypedOFXServer good = harbor();
+    const struct Case {
+        const char* why;
+        ORVTypedOFXServer server;
+        QLineEdit* field;
+        const char* words;
+    } cases[] = {
+        {"no address",
+         {good.institutionName, QString(), good.org, good.fid},
+         view->addressField(),
+         "Enter the address of your bank's OFX server"},
+        {"plain http, even on this machine",
+         {good.institutionName, plainAddress, good.org, good.fid},
+         view->addressField(),
+         "must begin with https://"},
+        {"another scheme",
+         {good.institutionName, QStringLiteral("ftp://ofx.bank.example/ofx"), good.org, good.fid},
+         view->addressField(),
+         "is not an OFX server address"},
+        {"no host",
+         {good.institutionName, QStringLiteral("https://"), good.org, good.fid},
+         view->addressField(),
+         "is not an OFX server address"},
+        {"a space in the host",
+         {good.institutionName, QStringLiteral("https://ofx bank.example/ofx"), good.org, good.fid},
+         view->addressField(),
+         "is not an OFX server address"},
+        {"a password in the address",
+         {good.institutionName, QStringLiteral("https://member:secret@ofx.bank.example/ofx"), good.org, good.fid},
+         view->addressField(),
+         "cannot contain a user name or password"},
+        {"no name", {QStringLiteral("  "), good.address, good.org, good.fid}, view->nameField(), "Enter the name of your bank."},
+        {"no ORG", {good.institutionName, good.address, QString(), good.fid}, view->orgField(), "Enter the ORG"},
+        {"markup in the ORG",
+         {good.institutionName, good.address, QStringLiteral("BANK</ORG>"), good.fid},
+         view->orgField(),
+         "cannot contain <, > or &"},
+        {"a FID too long", {good.institutionName, good.address, good.org, QString(33, u'9')}, view->fidField(), "at most 32 characters"},
+    };
+    for (const Case& refused : cases) {
+        SCOPED_TRACE(refused.why);
+        fill(*view, refused.server);
+        ASSERT_TRUE(click(QStringLiteral("Continue")));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(current<ORVAccountOFXServerStep>(), form) << "the step stays";
+        EXPECT_TRUE(view->errorLabel()->isVisible());
+        EXPECT_TRUE(view->errorLabel()->text().contains(QString::fromUtf8(refused.words))) << view->errorLabel()->text().toStdString();
+        EXPECT_FALSE(refused.field->styleSheet().isEmpty()) << "the refused field is marked";
+        EXPECT_TRUE(orvSessionSelectedSources(*session).isEmpty()) << "nothing is stored";
+        EXPECT_TRUE(orvSessionSiteDataName(*session).isEmpty());
+    }
+    render(QStringLiteral("ofx-server-refused"));
+    // Typing again takes the refusal away.
+    QTest::keyClicks(view->fidField(), QStringLiteral("1"));
+    EXPECT_FALSE(view->errorLabel()->isVisible());
+    EXPECT_TRUE(bank.postedKinds().isEmpty()) << "no refused server is asked";
+}
+
+TEST_F(TypedOFXServer, TheTypedServerSignsInListsTheAccountsAndImportsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    ORVAccountOFXServerStep* form = toServerForm();
+    ASSERT_TRUE(form);
+    // The address as a person may type it: spaces around, the scheme in capitals.
+    ORVTypedOFXServer typed = harbor();
+    typed.address =
+        QStringLiteral("  ") + typed.address.replace(QStringLiteral("https://"), QStringLiteral("HTTPS://")) + QStringLiteral(" ");
+    fill(*form->serverView(), typed);
+    render(QStringLiteral("ofx-server-typed"));
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    ORVAccountOFXLoginStep* login = waitFor<ORVAccountOFXLoginStep>();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(screenTitle().toStdString(), "Sign in to Harbor Savings");
+    const ORVAccountSourceInfoList sources = orvSessionSelectedSources(*session);
+    ASSERT_EQ(sources.size(), 1);
+    EXPECT_TRUE(sources.first()->isTypedServer());
+    EXPECT_EQ(data().selectedProviderType(), ORVAccountSetupProvider::ofx);
+
+    // Back keeps what was typed; forward again goes on to the sign-in.
+    controller->attemptBack(nullptr);
+    form = waitFor<ORVAccountOFXServerStep>();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->serverView()->orgField()->text().toStdString(), "FAKEBANK");
+    ASSERT_TRUE(click(QStringLiteral("Continue")));
+    login = waitFor<ORVAccountOFXLoginStep>();
+    ASSERT_TRUE(login);
+
+    login->loginView()->field(QStringLiteral("ofxUserId"))->setText(QStringLiteral("member"));
+    login->loginView()->field(QStringLiteral("ofxPassword"))->setText(QStringLiteral("secret"));
+    ASSERT_TRUE(click(QStringLiteral("Sign in")));
+    ORVAccountSpecSelectionStep* accounts = waitFor<ORVAccountSpecSelectionStep>();
+    ASSERT_TRUE(accounts) << "presenter said: " << presenter->alerts.join(QStringLiteral(" | ")).toStdString()
+                          << presenter->errors.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_EQ(accounts->allAccounts().size(), 2);
+    for (const auto& row : accounts->allAccounts())
+        if (!row->selected())
+            accounts->performToggleSelectedAccount(row, true, false);
+    ASSERT_TRUE(click(QStringLiteral("Add Accounts")));
+    QElapsedTimer guard;
+    guard.start();
+    while (!result && guard.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(result.has_value()) << "presenter said: " << presenter->alerts.join(QStringLiteral(" | ")).toStdString()
+                                    << presenter->errors.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(session->data().contains(QStringLiteral("OFXSignInCredentials"))) << "the password stays nowhere in the session";
+
+    // The typed server was asked, with the typed ORG and FID, for the list and for each statement.
+    using Kind = orvtest::FakeOfxServer::RequestKind;
+    EXPECT_EQ(bank.postedCount(Kind::AccountInformation, {"<ORG>FAKEBANK", "<FID>1234", "<USERID>member"}), 1);
+    for (const char* number : {orvtest::firstBankSavingsNumber, orvtest::firstBankCheckingNumber})
+        EXPECT_GE(bank.postedCount(Kind::BankStatement, {"<ORG>FAKEBANK", "<ACCTID>" + QByteArray(number)}), 1) << number;
+    const QStringList created = data().createdAccounts();
+    ASSERT_EQ(created.size(), 2);
+    for (const QString& id : created) {
+        context->performBlockAndWait([&] {
+            const auto account = context->primaryAccountForId(id);
+            ASSERT_TRUE(account) << id.toStdString();
+            ASSERT_TRUE(account->organization());
+            EXPECT_EQ(account->organization()->name().toStdString(), "Harbor Savings");
+            const auto info =
+                ORVCAccountingImportBankServiceAccountInfo::importBankServiceInfoForPrimaryAccountID(id, *context->managedObjectContext());
+            ASSERT_TRUE(info) << "connected: " << id.toStdString();
+            EXPECT_EQ(info->connectionType(), ORVCAccountingImportConnectionTypeOFX);
+        });
+        EXPECT_GT(storedTitles(id).size(), 1) << "the starting balance and the statement's lines";
+    }
 }
 
 TEST(SiteSelectionNames, ProvidersAndCapitalizedNames)

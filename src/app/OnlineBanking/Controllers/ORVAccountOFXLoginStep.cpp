@@ -259,7 +259,7 @@ void ORVAccountOFXLoginStep::accountSearchDidFinish(const std::shared_ptr<orv::O
     if (answer.outcome == ORVAccountOFXSignIn::Outcome::Succeeded) {
         QStringList wanted;
         for (const ORVAccountSourceInfoRef& source : std::as_const(m_sources))
-            wanted.append(source->sourceType());
+            wanted.append(source->acceptedSourceTypes());
         found = ORVAccountOFXSignIn::storeFoundAccounts(operation, *session, wanted);
     }
     accountSearchAnswered(answer, found);

@@ -12,6 +12,8 @@ inline const QString assetAccount = QStringLiteral("asset-account");
 inline const QString create = QStringLiteral("create");
 // The site search without a catalogue: a statement file downloaded from the bank's web site.
 inline const QString statementFile = QStringLiteral("statement-file");
+// The site search without a catalogue: the bank's OFX server typed by hand.
+inline const QString ofxServer = QStringLiteral("ofx-server");
 // The ways to connect, named as the provider step sends them.
 inline const QString directAccess = QStringLiteral("direct-access");
 inline const QString ofx = QStringLiteral("ofx");

@@ -232,6 +232,7 @@ void ORVAccountSiteSelectionStep::didLoadScreen()
             next->click();
     });
     connect(view->statementFileButton(), &QPushButton::clicked, view, [this] { useStatementFile(); });
+    connect(view->ofxServerButton(), &QPushButton::clicked, view, [this] { useOFXServer(); });
     view->searchField()->installEventFilter(this);
     siteStepFocusLater(view->searchField());
     updateScreen();
@@ -260,6 +261,7 @@ void ORVAccountSiteSelectionStep::showSites()
     // Without a catalogue to search the step says why and offers the ways that need none.
     const bool noCatalogue = !m_sites.hasCatalogue() || m_sites.siteCount() == 0;
     view->statementFileButton()->setVisible(noCatalogue && offersStatementFile());
+    view->ofxServerButton()->setVisible(noCatalogue && offersOFXServer());
     if (!rows.isEmpty())
         view->setEmptyText({});
     else if (noCatalogue)
@@ -281,10 +283,15 @@ QString ORVAccountSiteSelectionStep::noCatalogueText() const
         : siteStepText("The list of banks could not be fetched from the bank catalogue service: %1")
               .arg(failure.endsWith(u'.') ? failure : failure + u'.');
     const QString needs = siteStepText("The list needs that service; try again when you are online.");
-    const QString ways = offersStatementFile()
-        ? siteStepText("Meanwhile, import a statement file from your bank's web site, or choose \u201cMy Bank Isn't Listed\u201d to "
-                       "set up the account by hand.")
-        : siteStepText("Meanwhile, choose \u201cMy Bank Isn't Listed\u201d to set up the account by hand.");
+    QString ways;
+    if (offersStatementFile() && offersOFXServer())
+        ways = siteStepText("Meanwhile, import a statement file from your bank's web site, enter your bank's OFX server address if "
+                            "it publishes one, or choose \u201cMy Bank Isn't Listed\u201d to set up the account by hand.");
+    else if (offersStatementFile())
+        ways = siteStepText("Meanwhile, import a statement file from your bank's web site, or choose \u201cMy Bank Isn't Listed\u201d to "
+                            "set up the account by hand.");
+    else
+        ways = siteStepText("Meanwhile, choose \u201cMy Bank Isn't Listed\u201d to set up the account by hand.");
     return why + u' ' + needs + QStringLiteral("\n") + ways;
 }
 
@@ -299,6 +306,17 @@ void ORVAccountSiteSelectionStep::useStatementFile()
     setSelectedSiteID(QString());
     if (const auto owner = session(); owner && owner->process())
         owner->process()->advanceWithTransition(ORVAccountSetupTransitions::statementFile);
+}
+
+bool ORVAccountSiteSelectionStep::offersOFXServer() const
+{
+    return transitions().contains(ORVAccountSetupTransitions::ofxServer);
+}
+
+void ORVAccountSiteSelectionStep::useOFXServer()
+{
+    setSelectedSiteID(QString());
+    siteStepAdvance(*this, ORVAccountSetupTransitions::ofxServer);
 }
 
 void ORVAccountSiteSelectionStep::selectRow(int row)
@@ -680,4 +698,97 @@ bool ORVAccountCreateSiteStep::storeField()
 bool ORVAccountCreateSiteStep::shouldLeaveStep()
 {
     return storeField() && ORVMAssistantStep::shouldLeaveStep();
+}
+
+// ---- A bank's OFX server typed by hand ----
+
+ORVAccountOFXServerStep::ORVAccountOFXServerStep(const QVariantMap& params) : ORVMAssistantStep(params) {}
+
+ORVAccountOFXServerStep::~ORVAccountOFXServerStep() = default;
+
+void ORVAccountOFXServerStep::configurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
+{
+    m_form.place(primitive, placeholderIdentifier);
+}
+
+void ORVAccountOFXServerStep::deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64)
+{
+    m_form.forget(primitive, placeholderIdentifier);
+}
+
+void ORVAccountOFXServerStep::advanceIntoStepWithData(const QVariant& data)
+{
+    m_server = {};
+    ORVMAssistantStep::advanceIntoStepWithData(data);
+}
+
+void ORVAccountOFXServerStep::didLoadScreen()
+{
+    orvConfigureScreenPlaceholder(*this, placeholderIdentifier);
+    ORVMAssistantStep::didLoadScreen();
+    ORVAccountOFXServerView* view = serverView();
+    view->nameField()->setText(m_server.institutionName);
+    view->addressField()->setText(m_server.address);
+    view->orgField()->setText(m_server.org);
+    view->fidField()->setText(m_server.fid);
+    view->setError({});
+    for (QLineEdit* field : {view->nameField(), view->addressField(), view->orgField(), view->fidField()})
+        connect(field, &QLineEdit::textEdited, view, [view] { view->setError({}); });
+    siteStepFocusLater(view->nameField());
+}
+
+void ORVAccountOFXServerStep::willUnloadScreen()
+{
+    readForm();
+    ORVMAssistantStep::willUnloadScreen();
+}
+
+void ORVAccountOFXServerStep::readForm()
+{
+    if (!m_form.hasView())
+        return;
+    ORVAccountOFXServerView* view = serverView();
+    m_server = {view->nameField()->text(), view->addressField()->text(), view->orgField()->text(), view->fidField()->text()};
+}
+
+QLineEdit* ORVAccountOFXServerStep::fieldOf(ORVTypedOFXServerField field)
+{
+    ORVAccountOFXServerView* view = serverView();
+    switch (field) {
+    case ORVTypedOFXServerField::InstitutionName:
+        return view->nameField();
+    case ORVTypedOFXServerField::Address:
+        return view->addressField();
+    case ORVTypedOFXServerField::Org:
+        return view->orgField();
+    case ORVTypedOFXServerField::Fid:
+        return view->fidField();
+    }
+    return nullptr;
+}
+
+bool ORVAccountOFXServerStep::storeForm()
+{
+    const auto session = this->session();
+    if (!session || !m_form.hasView())
+        return false;
+    readForm();
+    if (const std::optional<ORVTypedOFXServerProblem> refused = ORVTypedOFXServers::store(*session, m_server)) {
+        QLineEdit* field = fieldOf(refused->field);
+        serverView()->setError(refused->text, field);
+        if (field)
+            field->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    serverView()->setError({});
+    ORVAccountSetupSessionData data(*session);
+    data.setSelectedProviderType(ORVAccountSetupProvider::ofx);
+    if (const auto configuration = data.accountConfiguration())
+        configuration->setOrganizationName(m_server.institutionName.trimmed());
+    return true;
+}
+
+bool ORVAccountOFXServerStep::shouldLeaveStep()
+{
+    return storeForm() && ORVMAssistantStep::shouldLeaveStep();
 }

@@ -14,9 +14,13 @@
 //   message; "advance:" stores the provider and sends "direct-access", "ofx" or "manual".
 // - ORVAccountCreateSiteStep ("account-site-address"): the web address of an institution that is
 //   not in the catalogue, checked before it is written into the account configuration.
+// - ORVAccountOFXServerStep ("account-ofx-server"): a bank's OFX server typed by hand (name,
+//   address, ORG, FID), checked before it becomes the session's connection source; "next" then
+//   leads to the OFX sign-in as for a catalogue bank.
 // Steps keep nothing between visits: entering forward starts afresh.
 #include "OnlineBanking/Controllers/ORVAccountSetupSteps.h"
 #include "OnlineBanking/Presenters/ORVAccountSiteSearch.h"
+#include "OnlineBanking/Presenters/ORVAccountTypedOFXServer.h"
 #include "OnlineBanking/Views/ORVAccountSiteSearchViews.h"
 
 #include "platform/Error.h"
@@ -25,6 +29,7 @@
 
 #include <functional>
 
+class QLineEdit;
 class QTableView;
 
 // ---- The account-type question ----
@@ -102,6 +107,9 @@ public:
     void createNewSite();
     // The way of a statement file, which needs no catalogue: "statement-file" with no site chosen.
     void useStatementFile();
+    // The way of a bank's OFX server typed by hand, which needs no catalogue either: "ofx-server"
+    // with no site chosen.
+    void useOFXServer();
     // Stores the chosen row's site (or none) as the selected site.
     void setSessionSelectionFromTable();
     // What the search field's editor asks; true when the step handled it. Only the step's own
@@ -117,6 +125,7 @@ private:
     // Why the list is empty when the catalogue lists nothing, and what can be done without it.
     QString noCatalogueText() const;
     bool offersStatementFile() const;
+    bool offersOFXServer() const;
 
     ORVAccountSiteSearch m_sites;
     QString m_searchString;
@@ -227,6 +236,41 @@ public:
     bool shouldLeaveStep() override;
 
 private:
+};
+
+// ---- A bank's OFX server typed by hand ----
+
+class ORVAccountOFXServerStep : public ORVMAssistantStep {
+    Q_OBJECT
+public:
+    static inline const QString placeholderIdentifier = QStringLiteral("account-ofx-server");
+
+    explicit ORVAccountOFXServerStep(const QVariantMap& params);
+    ~ORVAccountOFXServerStep() override;
+    QString className() const override { return QStringLiteral("ORVAccountOFXServerStep"); }
+
+    ORVAccountOFXServerView* serverView() { return m_form.view(); }
+    // The form as typed; kept while the assistant goes back into the step, cleared on entering it
+    // forward.
+    const ORVTypedOFXServer& typedServer() const { return m_server; }
+
+    // Checks the form and stores it in the session as the OFX provider's only source; a refusal is
+    // shown in words under the form, its field gets the focus and nothing is stored.
+    bool storeForm();
+
+    void advanceIntoStepWithData(const QVariant& data) override;
+    void didLoadScreen() override;
+    void willUnloadScreen() override;
+    bool shouldLeaveStep() override;
+    void configurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+    void deconfigurePrimitive(ORVCLayoutPrimitive* primitive, qint64 environment) override;
+
+private:
+    void readForm();
+    QLineEdit* fieldOf(ORVTypedOFXServerField field);
+
+    ORVAccountSetupFormHolder<ORVAccountOFXServerView> m_form;
+    ORVTypedOFXServer m_server;
 };
 
 // Capitalises each word of the text (the first letter upper case, the rest lower case), as the

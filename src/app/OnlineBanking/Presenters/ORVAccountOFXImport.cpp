@@ -7,6 +7,7 @@
 #include "Shell/Public/ORVApplicationDefaults.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 
+#include "BankServices/Catalogue/ORVCBankServicesConnectionData.h"
 #include "BankServices/OFX/ORVCOFXUserCredentials.h"
 #include "Finance/Authentication/ORVSAuthenticationController.h"
 #include "Finance/OFX/ORVSOFXImportOperation.h"
@@ -41,6 +42,11 @@ std::shared_ptr<orv::Operation> makeImport(const ORVMAssistantSession& session, 
     auto import = ORVSOFXImportOperation::makeWithImportAccountSpecs(specs, bankServicesSourceId(session),
                                                                      credentials ? *credentials : ORVCOFXUserCredentials());
     import->setCredentialStore(ofxImportCredentialStore(session));
+    // A server typed by hand is not in the catalogue: the import signs on where the user said.
+    const ORVAccountSourceInfoList sources = orvSessionSelectedSources(session);
+    if (!sources.isEmpty() && sources.last()->isTypedServer())
+        if (const auto connection = std::dynamic_pointer_cast<ORVCBankServicesConnectionData>(sources.last()->connectionData()))
+            import->setTypedConnection(ORVSOFXConnectionInfo::withConnectionData(*connection), orvSessionSiteDataName(session));
     if (auto catalogue = ORVAccountSourceLookup::bankServicesController())
         import->setBankServicesController(catalogue);
     import->setAutoMatchTransfers(orvAutoMatchTransfers(defaults));

@@ -1,7 +1,7 @@
 #pragma once
 // The import of the accounts chosen after an OFX sign-in: their statements downloaded into new or
-// existing accounts through the catalogue source of the last chosen connection, with the
-// credentials of the sign-in, which the import keeps in the document's key store; then the
+// existing accounts through the catalogue source of the last chosen connection (or at the OFX
+// server the user typed, which the catalogue does not know), with the credentials of the sign-in, which the import keeps in the document's key store; then the
 // bill-payment data of the imported accounts fetched afresh.
 #include "platform/Error.h"
 

@@ -124,6 +124,19 @@ bool ORVAccountSourceInfo::connectsOverOFX() const
     return bool(std::dynamic_pointer_cast<ORVCBankServicesConnectionData>(m_connectionData));
 }
 
+bool ORVAccountSourceInfo::isTypedServer() const
+{
+    return m_sourceData && m_sourceData->data().value(typedServerKey).toBool() && connectsOverOFX();
+}
+
+QStringList ORVAccountSourceInfo::acceptedSourceTypes() const
+{
+    if (isTypedServer())
+        return ORVCBankServicesSourceTypes();
+    const QString type = sourceType();
+    return type.isEmpty() ? QStringList() : QStringList{type};
+}
+
 void ORVAccountSourceInfo::markAccountInfoUnsupported()
 {
     if (const auto connection = std::dynamic_pointer_cast<ORVCBankServicesConnectionData>(m_connectionData))
@@ -141,6 +154,14 @@ void orvSetSessionSelectedSources(ORVMAssistantSession& session, const ORVAccoun
         session.data().remove(sourceInfoSelectedSourcesKey);
     else
         session.data().insert(sourceInfoSelectedSourcesKey, QVariant::fromValue(sources));
+}
+
+void orvSetSessionSiteData(ORVMAssistantSession& session, const std::shared_ptr<ORVCBankServicesSiteData>& site)
+{
+    if (site)
+        session.data().insert(sourceInfoSiteDataKey, QVariant::fromValue(site));
+    else
+        session.data().remove(sourceInfoSiteDataKey);
 }
 
 QString orvSessionSiteDataName(const ORVMAssistantSession& session)

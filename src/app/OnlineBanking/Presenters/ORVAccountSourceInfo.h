@@ -11,10 +11,12 @@
 #include <QMetaType>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
 
+class ORVCBankServicesSiteData;
 class ORVCBankServicesSourceData;
 class ORVCServiceResponseObject;
 class ORVMAssistantSession;
@@ -44,6 +46,14 @@ public:
     bool isBeta() const;
     // Whether the connection is an OFX server (else a direct-access content service).
     bool connectsOverOFX() const;
+    // The source data's mark of an OFX server typed by hand (see ORVAccountTypedOFXServer).
+    static inline const QString typedServerKey = QStringLiteral("typedServer");
+    // An OFX server typed by hand rather than a catalogue source: it has no source id, and its
+    // connection is the one to sign on at.
+    bool isTypedServer() const;
+    // The catalogue source types of the accounts this source finds: its own type, or every type
+    // for a typed server (which may hold any kind of account).
+    QStringList acceptedSourceTypes() const;
     // Marks an OFX connection as not answering the account-information request, so that the
     // sign-in asks for the account of this source's kind; nothing for other connections.
     void markAccountInfoUnsupported();
@@ -65,6 +75,8 @@ ORVAccountSourceInfoList orvSessionSelectedSources(const ORVMAssistantSession& s
 void orvSetSessionSelectedSources(ORVMAssistantSession& session, const ORVAccountSourceInfoList& sources);
 // The display name of the site data the lookup stored ("siteData"); empty without one.
 QString orvSessionSiteDataName(const ORVMAssistantSession& session);
+// Stores the site data of the chosen sources; none removes the entry.
+void orvSetSessionSiteData(ORVMAssistantSession& session, const std::shared_ptr<ORVCBankServicesSiteData>& site);
 
 // Whether a source of that catalogue type fits the allowed account classes: every source when none
 // are given; several classes allow a source when any one of them does.

@@ -88,7 +88,8 @@ QVariant ORVAccountSiteTableModel::headerData(int section, Qt::Orientation orien
 ORVAccountSiteSelectionView::ORVAccountSiteSelectionView(QWidget* parent)
     : QWidget(parent), m_searchField(new QLineEdit), m_sitesTable(new QTableView), m_model(new ORVAccountSiteTableModel(this)),
       m_emptyLabel(siteSearchWrappedLabel(QString(), QStringLiteral("noSitesText"))),
-      m_statementFileButton(new QPushButton(tr("Use a Statement File from the Bank's Web Site\u2026")))
+      m_statementFileButton(new QPushButton(tr("Use a Statement File from the Bank's Web Site\u2026"))),
+      m_ofxServerButton(new QPushButton(tr("Enter the Bank's OFX Server\u2026")))
 {
     QVBoxLayout* column = siteSearchColumn(this);
     m_searchField->setObjectName(QStringLiteral("siteSearchField"));
@@ -115,10 +116,16 @@ ORVAccountSiteSelectionView::ORVAccountSiteSelectionView(QWidget* parent)
     column->addWidget(m_emptyLabel);
     m_statementFileButton->setObjectName(QStringLiteral("statementFileButton"));
     m_statementFileButton->hide();
+    m_ofxServerButton->setObjectName(QStringLiteral("ofxServerButton"));
+    m_ofxServerButton->hide();
+    // The ways that need no catalogue one under the other: side by side they are clipped in a
+    // narrow sheet.
     column->addWidget(m_statementFileButton, 0, Qt::AlignLeft);
+    column->addWidget(m_ofxServerButton, 0, Qt::AlignLeft);
     column->addWidget(m_sitesTable, 1);
     setTabOrder(m_searchField, m_statementFileButton);
-    setTabOrder(m_statementFileButton, m_sitesTable);
+    setTabOrder(m_statementFileButton, m_ofxServerButton);
+    setTabOrder(m_ofxServerButton, m_sitesTable);
 }
 
 void ORVAccountSiteSelectionView::setEmptyText(const QString& text)
@@ -228,4 +235,50 @@ void ORVAccountCreateSiteView::setError(const QString& text)
     m_errorLabel->setText(text);
     m_errorLabel->setVisible(!text.isEmpty());
     m_addressField->setStyleSheet(text.isEmpty() ? QString() : QStringLiteral("QLineEdit { border: 1px solid #c0392b; }"));
+}
+
+// ---- A bank's OFX server typed by hand ----
+
+ORVAccountOFXServerView::ORVAccountOFXServerView(QWidget* parent)
+    : QWidget(parent), m_nameField(new QLineEdit), m_addressField(new QLineEdit), m_orgField(new QLineEdit), m_fidField(new QLineEdit),
+      m_errorLabel(siteSearchWrappedLabel(QString(), QStringLiteral("ofxServerError")))
+{
+    auto* form = new QFormLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    const struct {
+        QLineEdit* field;
+        const char* objectName;
+        QString label;
+        QString placeholder;
+    } rows[] = {
+        {m_nameField, "ofxServerInstitution", tr("Bank name:"), tr("My Bank")},
+        {m_addressField, "ofxServerAddress", tr("OFX server address:"), tr("https://ofx.mybank.com/ofx")},
+        {m_orgField, "ofxServerOrg", tr("ORG:"), tr("MYBANK")},
+        {m_fidField, "ofxServerFid", tr("FID:"), tr("Leave empty if your bank gives none")},
+    };
+    QLineEdit* previous = nullptr;
+    for (const auto& row : rows) {
+        row.field->setObjectName(QString::fromLatin1(row.objectName));
+        row.field->setPlaceholderText(row.placeholder);
+        // Narrow enough that the labels keep their width in the program's sheet.
+        row.field->setMinimumWidth(180);
+        form->addRow(row.label, row.field);
+        if (previous)
+            setTabOrder(previous, row.field);
+        previous = row.field;
+    }
+    m_orgField->setMaxLength(64);
+    m_fidField->setMaxLength(64);
+    m_errorLabel->setStyleSheet(QStringLiteral("QLabel { color: #c0392b; }"));
+    m_errorLabel->hide();
+    form->addRow(m_errorLabel);
+}
+
+void ORVAccountOFXServerView::setError(const QString& text, QLineEdit* field)
+{
+    m_errorLabel->setText(text);
+    m_errorLabel->setVisible(!text.isEmpty());
+    for (QLineEdit* each : {m_nameField, m_addressField, m_orgField, m_fidField})
+        each->setStyleSheet(!text.isEmpty() && each == field ? QStringLiteral("QLineEdit { border: 1px solid #c0392b; }") : QString());
 }

@@ -6,7 +6,9 @@
 //   page of a stack, and a message alone on the second;
 // - the account-type question: three radio buttons with a line of explanation each;
 // - the web address of an institution that is not in the catalogue, with the refusal in words
-//   under the field.
+//   under the field;
+// - a bank's OFX server typed by hand: the institution's name, the server's address, ORG and FID,
+//   with the refusal in words under the form and the refused field marked.
 // Plain widgets: the steps fill them and read them.
 #include "OnlineBanking/Presenters/ORVAccountSiteSearch.h"
 
@@ -58,6 +60,8 @@ public:
     // A way that needs no catalogue, offered while the catalogue lists no institution: a statement
     // file downloaded from the bank's web site.
     QPushButton* statementFileButton() const { return m_statementFileButton; }
+    // Another such way: the bank's OFX server address typed by hand.
+    QPushButton* ofxServerButton() const { return m_ofxServerButton; }
 
 private:
     QLineEdit* m_searchField;
@@ -65,6 +69,7 @@ private:
     ORVAccountSiteTableModel* m_model;
     QLabel* m_emptyLabel;
     QPushButton* m_statementFileButton;
+    QPushButton* m_ofxServerButton;
 };
 
 // One way to connect: its radio button and what it means.
@@ -127,5 +132,25 @@ public:
 
 private:
     QLineEdit* m_addressField;
+    QLabel* m_errorLabel;
+};
+
+class ORVAccountOFXServerView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ORVAccountOFXServerView(QWidget* parent = nullptr);
+    QLineEdit* nameField() const { return m_nameField; }
+    QLineEdit* addressField() const { return m_addressField; }
+    QLineEdit* orgField() const { return m_orgField; }
+    QLineEdit* fidField() const { return m_fidField; }
+    QLabel* errorLabel() const { return m_errorLabel; }
+    // Empty hides the line and unmarks every field; otherwise `field` is marked.
+    void setError(const QString& text, QLineEdit* field = nullptr);
+
+private:
+    QLineEdit* m_nameField;
+    QLineEdit* m_addressField;
+    QLineEdit* m_orgField;
+    QLineEdit* m_fidField;
     QLabel* m_errorLabel;
 };

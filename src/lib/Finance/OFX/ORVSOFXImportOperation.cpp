@@ -380,16 +380,29 @@ orv::Error noConnectionInformationError(bool siteFound)
 
 } // namespace
 
+void ORVSOFXImportOperation::setTypedConnection(const ORVSOFXConnectionInfo& connection, const QString& name)
+{
+    m_typedConnection = connection;
+    m_organizationName = name;
+}
+
 std::optional<QStringList> ORVSOFXImportOperation::performImportWithAccountSpecs(ORVCAccountingContext& context,
                                                                                  const QList<SpecRef>& specs, orv::Error* error)
 {
     QStringList results;
     orv::Error held;
     const qint32 accountKind = ofxImportAccountKindOfSpec(specs.isEmpty() ? nullptr : specs.last());
-    const auto controller = orvsCatalogueController(m_bankServicesController);
-    const std::optional<ORVCBankServicesSiteRecord> site = orvsSiteForOFXSourceId(controller.get(), m_sourceID);
-    const std::optional<ORVSOFXConnectionInfo> connection =
-        site ? orvsRetrieveConnectionInfo(controller.get(), site->identifier, accountKind, &held) : std::nullopt;
+    std::optional<ORVCBankServicesSiteRecord> site;
+    std::optional<ORVSOFXConnectionInfo> connection;
+    if (m_typedConnection) {
+        site = ORVCBankServicesSiteRecord{};
+        site->name = m_organizationName;
+        connection = m_typedConnection;
+    } else {
+        const auto controller = orvsCatalogueController(m_bankServicesController);
+        site = orvsSiteForOFXSourceId(controller.get(), m_sourceID);
+        connection = site ? orvsRetrieveConnectionInfo(controller.get(), site->identifier, accountKind, &held) : std::nullopt;
+    }
     const bool reachable = connection && connection->url.isValid() && !connection->url.isEmpty();
     if (!reachable && !held)
         held = noConnectionInformationError(site.has_value());

@@ -6,8 +6,9 @@
 // - statements in hand (makeWithAccountSpecs): each spec carries its statement; an account made
 //   for one gets the given organisation;
 // - account set-up (makeWithImportAccountSpecs): the accounts a user picked from an
-//   institution's account list at a catalogue OFX source, signed on with the credentials just
-//   entered, which are stored for each imported account;
+//   institution's account list at a catalogue OFX source (or at an OFX server the user typed,
+//   setTypedConnection), signed on with the credentials just entered, which are stored for each
+//   imported account;
 // - refresh (makeWithPrimaryAccountIDs): the document's OFX-connected accounts, one after the
 //   other, each with its own catalogue lookup, credentials, profile read and statement
 //   download; the import extension's update marks stay on from the start to the end of the run.
@@ -103,6 +104,9 @@ public:
     std::shared_ptr<ORVSOFXCredentialProvider> credentialProvider() const;
     const std::shared_ptr<ORVFProgressItem>& progress() const { return m_progress; }
     void setProgress(const std::shared_ptr<ORVFProgressItem>& progress) { m_progress = progress; }
+    // An institution's OFX server typed by the user instead of a catalogue source: the set-up
+    // signs on there without asking the catalogue, and the accounts' organisation is `name`.
+    void setTypedConnection(const ORVSOFXConnectionInfo& connection, const QString& name);
     // The catalogue controller (the shared one when not set).
     void setBankServicesController(const std::shared_ptr<ORVSBankServicesController>& controller) { m_bankServicesController = controller; }
     // "Now" of the start dates and of the importer (the system clock when not set).
@@ -198,6 +202,7 @@ private:
     QStringList m_primaryAccountIDs;
     QList<SpecRef> m_accountSpecs;
     QString m_sourceID;
+    std::optional<ORVSOFXConnectionInfo> m_typedConnection;
     QString m_organizationName;
     QUrl m_organizationURL;
     ORVCAccountingImportUnreadableTransactions m_unreadableTransactions;
