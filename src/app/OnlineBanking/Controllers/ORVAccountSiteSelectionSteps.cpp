@@ -316,7 +316,7 @@ bool ORVAccountSiteSelectionStep::offersOFXServer() const
 void ORVAccountSiteSelectionStep::useOFXServer()
 {
     setSelectedSiteID(QString());
-    siteStepAdvance(*this, ORVAccountSetupTransitions::ofxServer);
+    orvAdvanceAssistantStep(*this, ORVAccountSetupTransitions::ofxServer);
 }
 
 void ORVAccountSiteSelectionStep::selectRow(int row)

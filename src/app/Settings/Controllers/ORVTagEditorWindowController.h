@@ -6,8 +6,11 @@
 // window. It changes objects of the context it is given and never commits: the caller commits.
 // Main thread.
 
+#include <QDialog>
+#include <QLineEdit>
 #include <QObject>
 #include <QPointer>
+#include <QPushButton>
 #include <QString>
 
 #include <functional>
@@ -15,9 +18,6 @@
 
 class ORVCAccountingContext;
 class ORVCAccountingTag;
-class QDialog;
-class QLineEdit;
-class QPushButton;
 class QWidget;
 
 class ORVTagEditorWindowController : public QObject {
