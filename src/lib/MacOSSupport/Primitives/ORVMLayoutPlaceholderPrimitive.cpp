@@ -2,6 +2,10 @@
 
 #include "Layout/Host/ORVCLayoutRootHost.h"
 
+#include <QWidget>
+
+#include <algorithm>
+
 ORVMLayoutPlaceholderPrimitive::ORVMLayoutPlaceholderPrimitive()
 {
     setViewInfo(std::make_unique<ORVCLayoutNativeViewInfo>());
@@ -45,10 +49,29 @@ void ORVMLayoutPlaceholderPrimitive::setMaxSize(QSizeF size)
     setNeedsResizing(true);
 }
 
+void ORVMLayoutPlaceholderPrimitive::setFittingHeight(std::optional<double> height)
+{
+    if (height == m_fittingHeight)
+        return;
+    m_fittingHeight = height;
+    setNeedsResizing(true);
+}
+
+double ORVMLayoutPlaceholderPrimitive::widgetHeightNeededForWidth(double width) const
+{
+    const QWidget* widget = view();
+    if (!widget)
+        return 0;
+    const int needed = widget->hasHeightForWidth() ? widget->heightForWidth(int(width)) : widget->minimumSizeHint().height();
+    return double(std::max({needed, widget->minimumHeight(), 0}));
+}
+
 void ORVMLayoutPlaceholderPrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMetrics& metrics, QSizeF constraint)
 {
     const double width = std::min(constraint.width(), m_maxSize.width() > 0 ? m_maxSize.width() : 1000.0);
-    const double height = std::min(constraint.height(), m_maxSize.height() > 0 ? m_maxSize.height() : 1000.0);
+    double height = std::min(constraint.height(), m_maxSize.height() > 0 ? m_maxSize.height() : 1000.0);
+    if (m_fittingHeight)
+        height = std::min(height, std::max(*m_fittingHeight, widgetHeightNeededForWidth(width)));
     metrics.size = QSizeF(width, height);
     metrics.topBaseline = 0;
     metrics.bottomBaseline = height;
