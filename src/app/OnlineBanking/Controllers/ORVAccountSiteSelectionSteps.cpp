@@ -285,6 +285,8 @@ void ORVAccountSiteSelectionStep::showSites()
     // Without a catalogue to search the step says why and offers the ways that need none.
     const bool noCatalogue = !m_sites.hasCatalogue() || m_sites.siteCount() == 0;
     view->statementFileButton()->setVisible(noCatalogue && offersStatementFile());
+    // An empty list with nothing to list is no help: the words above say why and what else to do.
+    view->sitesTable()->setVisible(!noCatalogue);
     if (!rows.isEmpty())
         view->setEmptyText({});
     else if (noCatalogue)
