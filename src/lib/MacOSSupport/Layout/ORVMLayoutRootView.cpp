@@ -19,6 +19,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QThread>
@@ -251,6 +252,8 @@ void ORVMLayoutRootView::setNeedsPrimitiveLayout()
 {
     if (QThread::currentThread() != QCoreApplication::instance()->thread())
         qCWarning(orvMacOSSupportLog, "Condition Failed: [NSThread isMainThread] We should only be called on the main thread");
+    if (m_fittingPlaceholders)
+        return; // the pass under way lays out what the fitting changes
     m_needsLayout = true;
     if (!m_layoutPosted) {
         m_layoutPosted = true;
@@ -517,15 +520,12 @@ void ORVMLayoutRootView::fitPlaceholdersToViewport(ORVCLayoutPrimitive& root)
                              });
     if (placeholders.isEmpty())
         return;
-    // The passes the fitting asks for are this one: a request made meanwhile stands only when it
-    // was made before.
-    const bool requested = m_needsLayout;
+    // The passes the fitting asks for are this one.
+    const QScopedValueRollback<bool> fitting(m_fittingPlaceholders, true);
     for (ORVMLayoutPlaceholderPrimitive* placeholder : std::as_const(placeholders))
         placeholder->setFittingHeight(std::nullopt);
-    if (!m_scrollArea || m_followsForeignScrollArea) {
-        m_needsLayout = requested;
+    if (!m_scrollArea || m_followsForeignScrollArea)
         return; // nothing to fit to
-    }
     m_fittedViewportHeight = m_scrollArea->maximumViewportSize().height();
     for (ORVMLayoutPlaceholderPrimitive* placeholder : std::as_const(placeholders)) {
         const double overflow = intrinsicHeight().value_or(0) - m_fittedViewportHeight;
@@ -535,7 +535,6 @@ void ORVMLayoutRootView::fitPlaceholdersToViewport(ORVCLayoutPrimitive& root)
         const double shown = placeholder->frameSizeMetrics().height() - insets.topOffset - insets.bottomOffset;
         placeholder->setFittingHeight(std::max(0.0, shown - overflow));
     }
-    m_needsLayout = requested;
 }
 
 // ---- Paginated layout ----

@@ -153,6 +153,7 @@ private:
     std::optional<QColor> m_backgroundColor;
     bool m_needsLayout = false;
     bool m_fitsPlaceholdersToViewport = false;
+    bool m_fittingPlaceholders = false;
     // The viewport height the last fitted pass fitted the tree to.
     int m_fittedViewportHeight = -1;
     bool m_layoutPosted = false;

@@ -2,9 +2,39 @@
 
 #include "Layout/Host/ORVCLayoutRootHost.h"
 
+#include <QEvent>
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
+
+namespace {
+
+// Tells a fitted placeholder that its widget's layout changed (a text set, a part shown or
+// hidden): the height the widget needs may have changed with it.
+class ORVMLayoutPlaceholderWidgetWatcher : public QObject {
+public:
+    ORVMLayoutPlaceholderWidgetWatcher(QWidget* widget, std::weak_ptr<ORVCLayoutPrimitive> placeholder)
+        : QObject(widget), m_placeholder(std::move(placeholder))
+    {
+        widget->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::LayoutRequest)
+            return false;
+        const auto placeholder = std::dynamic_pointer_cast<ORVMLayoutPlaceholderPrimitive>(m_placeholder.lock());
+        if (placeholder && placeholder->view() == watched && placeholder->fittingHeight())
+            placeholder->setNeedsResizing(true);
+        return false;
+    }
+
+private:
+    std::weak_ptr<ORVCLayoutPrimitive> m_placeholder;
+};
+
+} // namespace
 
 ORVMLayoutPlaceholderPrimitive::ORVMLayoutPlaceholderPrimitive()
 {
@@ -22,6 +52,8 @@ void ORVMLayoutPlaceholderPrimitive::setView(QWidget* widget)
         return;
     const std::shared_ptr<ORVMLayoutWidgetView> old = m_view;
     m_view = widget ? std::make_shared<ORVMLayoutWidgetView>(widget) : nullptr;
+    if (widget)
+        new ORVMLayoutPlaceholderWidgetWatcher(widget, sharedPrimitive());
     if (!old)
         return;
     ORVCLayoutRootHost* host = old->superview();

@@ -582,5 +582,14 @@ TEST(LayoutRootView, AFittedTreeGivesUpItsPlaceholdersSpareHeightUntilItFits)
         LayoutRootViewTestsSettle(*area);
         EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << "at 600 high";
         EXPECT_DOUBLE_EQ(placeholder->frame().height, 330) << "at 600 high the placeholder has its whole height";
+        if (test.scrolls)
+            continue;
+        // The short paragraph, fitted, grows long: the placeholder takes the height it needs now.
+        window.resize(420, 220);
+        LayoutRootViewTestsSettle(*area);
+        placeholder->view()->findChild<QLabel*>(QStringLiteral("paragraph"))->setText(longText);
+        LayoutRootViewTestsSettle(*area);
+        EXPECT_GT(area->verticalScrollBar()->maximum(), 0) << "grown long";
+        EXPECT_GE(paragraph->height(), paragraph->heightForWidth(paragraph->width())) << "grown long";
     }
 }
