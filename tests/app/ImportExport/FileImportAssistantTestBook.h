@@ -39,11 +39,14 @@
 #include <QFileDialog>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <ostream>
+#include <utility>
 
 // Texts in the failures as text.
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -219,6 +222,31 @@ protected:
                 return true;
             }
         return false;
+    }
+
+    // The scroll area the last screen's body sits in (null before that screen shows).
+    QScrollArea* summaryScrollArea() const
+    {
+        ORVFileImportSummaryStep* summary = current<ORVFileImportSummaryStep>();
+        for (QWidget* step = summary ? summary->summaryView() : nullptr; step; step = step->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(step))
+                return area;
+        return nullptr;
+    }
+
+    // The assistant's window at a new size, once its screen has laid itself out at that size (its
+    // vertical scroll bar's range no longer changing).
+    bool resizeWindow(const QSize& size)
+    {
+        controller->window()->resize(size);
+        QScrollArea* area = summaryScrollArea();
+        if (!area)
+            return false;
+        int settled = -1;
+        return processEventsUntil([&] {
+            const int range = area->verticalScrollBar()->maximum();
+            return std::exchange(settled, range) == range;
+        });
     }
 
     void render(const QString& name) { apptest::renderWidget(controller->window(), QStringLiteral("ImportExport/file-import-") + name); }

@@ -139,6 +139,17 @@ TEST_P(FileImportOutcomes, WhatTheFileIsToldAndWhatIsStored)
         }
     }
     render(QStringLiteral("finished-") + QString::fromStdString(entry.name));
+    // At the size the program gives the sheet the short paragraphs fit: no scroll bar beside them.
+    ASSERT_TRUE(resizeWindow(QSize(420, 360)));
+    const QScrollBar* bar = summaryScrollArea()->verticalScrollBar();
+    EXPECT_FALSE(bar->isVisible()) << "the scroll bar's range is " << bar->maximum();
+    EXPECT_EQ(bar->maximum(), 0);
+    for (QLabel* label : view->findChildren<QLabel*>()) {
+        if (label->isVisible()) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        }
+    }
+    render(QStringLiteral("finished-") + QString::fromStdString(entry.name) + QStringLiteral("-sheet-size"));
     std::optional<orv::Decimal> balance;
     EXPECT_EQ(registerOf(QStringLiteral("Checking"), &balance).size(), 3);
     EXPECT_EQ(balance, std::optional(orv::Decimal::fromString(QStringLiteral("-500")))) << "the account is never adjusted";

@@ -63,6 +63,35 @@ TEST_F(FileImportAssistantTests, TheLastScreenListsTheTransactionsNotImported)
                                   {QDate(2024, 2, 14), QStringLiteral("Salary"), QStringLiteral("250")}}));
 }
 
+// Twelve rows not imported at the size the program gives the sheet: the list is taller than the
+// screen shows, so the screen scrolls, and at the end of its range the list's last line is in view.
+TEST_F(FileImportAssistantTests, ALongListNotImportedScrollsToItsEndAtTheSheetsSize)
+{
+    QStringList rows{QStringLiteral("<DTPOSTED>20240210<TRNAMT>-12.34<FITID>A0<NAME>Bakery")};
+    for (int row = 1; row <= 12; ++row)
+        rows.append(QStringLiteral("<DTPOSTED>20240211<TRNAMT>$%1<FITID>A%1<NAME>Hardware store").arg(row));
+    start({writeFile(QStringLiteral("statement.ofx"), unreadableRowsFile(rows))}, checkingID);
+    ASSERT_TRUE(waitFor<ORVFileImportAccountSelectionStep>()) << controller->screenTitle().toStdString();
+    ASSERT_TRUE(click(QStringLiteral("Import")));
+    ASSERT_TRUE(waitFor<ORVFileImportSummaryStep>()) << controller->screenTitle().toStdString();
+    ORVImportSummaryView* view = current<ORVFileImportSummaryStep>()->summaryView();
+    ASSERT_EQ(view->lines().size(), 11) << "the first ten, then how many more";
+    ASSERT_TRUE(resizeWindow(QSize(420, 360)));
+    QScrollArea* area = summaryScrollArea();
+    ASSERT_TRUE(area);
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+    for (QLabel* label : view->findChildren<QLabel*>())
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    const QLabel* list = view->findChild<QLabel*>(QStringLiteral("not-imported"));
+    ASSERT_TRUE(list);
+    EXPECT_LE(view->mapTo(area->viewport(), list->geometry().bottomLeft()).y(), area->viewport()->height())
+        << "the list's last line can be scrolled into view";
+    render(QStringLiteral("not-imported-long-list-scrolled"));
+    ASSERT_TRUE(waitForEnd());
+}
+
 TEST_F(FileImportAssistantTests, AFileNoneOfWhoseTransactionsReadsEndsInItsErrorWithNothingStored)
 {
     const QUrl file = writeFile(QStringLiteral("unreadable.ofx"),

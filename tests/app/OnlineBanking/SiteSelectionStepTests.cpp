@@ -65,6 +65,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -72,6 +74,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -748,7 +752,20 @@ TEST_F(SiteSelectionAssistant, WithoutACatalogueTheSearchSaysWhyAndOffersTheOthe
     EXPECT_TRUE(button(QStringLiteral("My Bank Isn't Listed"))->isDefault());
     QPushButton* statementFile = search->selectionView()->statementFileButton();
     EXPECT_TRUE(statementFile->isVisible());
+    EXPECT_FALSE(search->selectionView()->sitesTable()->isVisible()) << "no empty list squeezed under the words";
     render(QStringLiteral("site-search-no-catalogue"));
+    // At the size the program gives the sheet the words and the ways fit: no scroll bar beside them.
+    controller->window()->resize(420, 360);
+    QScrollArea* area = nullptr;
+    for (QWidget* step = search->selectionView(); step && !area; step = step->parentWidget())
+        area = qobject_cast<QScrollArea*>(step);
+    ASSERT_TRUE(area);
+    int range = -1;
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return std::exchange(range, area->verticalScrollBar()->maximum()) == range; }));
+    EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    EXPECT_GE(said->height(), said->heightForWidth(said->width())) << "the words are whole";
+    render(QStringLiteral("site-search-no-catalogue-sheet-size"));
     statementFile->click();
     ASSERT_TRUE(waitFor<ORVAccountWebConnectFileSelectionStep>());
     EXPECT_TRUE(data().selectedSiteId().isEmpty());

@@ -262,6 +262,8 @@ void ORVAccountSiteSelectionStep::showSites()
     const bool noCatalogue = !m_sites.hasCatalogue() || m_sites.siteCount() == 0;
     view->statementFileButton()->setVisible(noCatalogue && offersStatementFile());
     view->ofxServerButton()->setVisible(noCatalogue && offersOFXServer());
+    // An empty list with nothing to list is no help: the words above say why and what else to do.
+    view->sitesTable()->setVisible(!noCatalogue);
     if (!rows.isEmpty())
         view->setEmptyText({});
     else if (noCatalogue)

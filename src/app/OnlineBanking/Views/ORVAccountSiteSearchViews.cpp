@@ -123,6 +123,8 @@ ORVAccountSiteSelectionView::ORVAccountSiteSelectionView(QWidget* parent)
     column->addWidget(m_statementFileButton, 0, Qt::AlignLeft);
     column->addWidget(m_ofxServerButton, 0, Qt::AlignLeft);
     column->addWidget(m_sitesTable, 1);
+    // Takes the room the table leaves while it is hidden, so that the texts stay at the top.
+    column->addStretch(0);
     setTabOrder(m_searchField, m_statementFileButton);
     setTabOrder(m_statementFileButton, m_ofxServerButton);
     setTabOrder(m_ofxServerButton, m_sitesTable);

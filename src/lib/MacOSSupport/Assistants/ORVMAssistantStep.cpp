@@ -317,6 +317,8 @@ void ORVMAssistantStep::loadScreen()
         root->setRootPrimitive(m_screen->bodyPrimitive());
         root->setPrimitiveOwner(shared_from_this());
         root->setPrimitiveEdgeInsets(QMarginsF(3, 3, 3, 3));
+        // A screen's placeholders fill what the sheet shows, not their whole maximum.
+        root->setFitsPlaceholdersToViewport(true);
         m_primitiveRootView = root;
         delete m_mainView;
         m_mainView = scrollArea;

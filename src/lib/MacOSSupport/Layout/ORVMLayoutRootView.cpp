@@ -19,6 +19,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QThread>
@@ -137,6 +138,17 @@ void ORVMLayoutRootView::configureWithScrollingClipView(QScrollArea* scrollArea)
     // scroll bars' ranges change with the viewport's size whenever the view is larger than it.
     m_scrollConnections.append(connect(m_scrollArea->verticalScrollBar(), &QScrollBar::rangeChanged, this, scrolled));
     m_scrollConnections.append(connect(m_scrollArea->horizontalScrollBar(), &QScrollBar::rangeChanged, this, scrolled));
+    // A fitted tree follows the viewport's height too: a viewport shorter than the view resizes
+    // nothing, but its range changes.
+    m_scrollConnections.append(
+        connect(m_scrollArea->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { followViewportHeight(); }));
+}
+
+void ORVMLayoutRootView::followViewportHeight()
+{
+    if (m_fitsPlaceholdersToViewport && !m_inLayout && m_scrollArea && !m_followsForeignScrollArea
+        && m_scrollArea->maximumViewportSize().height() != m_fittedViewportHeight)
+        setNeedsPrimitiveLayout();
 }
 
 ORVCLayoutPrimitivePtr ORVMLayoutRootView::rootPrimitive() const
@@ -188,6 +200,15 @@ void ORVMLayoutRootView::setMinimumLayoutWidth(double width)
     setNeedsPrimitiveLayout();
 }
 
+void ORVMLayoutRootView::setFitsPlaceholdersToViewport(bool fits)
+{
+    if (fits == m_fitsPlaceholdersToViewport)
+        return;
+    m_fitsPlaceholdersToViewport = fits;
+    m_fittedViewportHeight = -1;
+    setNeedsPrimitiveLayout();
+}
+
 void ORVMLayoutRootView::setBackgroundColor(std::optional<QColor> color)
 {
     m_backgroundColor = color;
@@ -231,6 +252,8 @@ void ORVMLayoutRootView::setNeedsPrimitiveLayout()
 {
     if (QThread::currentThread() != QCoreApplication::instance()->thread())
         qCWarning(orvMacOSSupportLog, "Condition Failed: [NSThread isMainThread] We should only be called on the main thread");
+    if (m_fittingPlaceholders)
+        return; // the pass under way lays out what the fitting changes
     m_needsLayout = true;
     if (!m_layoutPosted) {
         m_layoutPosted = true;
@@ -462,6 +485,8 @@ void ORVMLayoutRootView::layoutPrimitives()
     if (m_paginate)
         rect = ORVCLayoutRect(0, 0, imageablePageSize().width(), DBL_MAX);
     root->setConstrainingFrameSize(QSizeF(rect.width, DBL_MAX));
+    if (m_fitsPlaceholdersToViewport && !m_paginate)
+        fitPlaceholdersToViewport(*root);
     const ORVCLayoutSizeMetrics metrics = root->frameSizeMetrics();
     const double midX = rect.x + rect.width / 2;
     double x = rect.x;
@@ -483,6 +508,33 @@ void ORVMLayoutRootView::layoutPrimitives()
         layoutPrimitivesInPages(*root, x);
     else
         root->layoutAtFramePoint(QPointF(x, rect.y));
+}
+
+void ORVMLayoutRootView::fitPlaceholdersToViewport(ORVCLayoutPrimitive& root)
+{
+    QList<ORVMLayoutPlaceholderPrimitive*> placeholders;
+    root.enumeratePrimitives(ORVCLayoutEnumerationIncludedPrimitivesOnly,
+                             [&](ORVCLayoutPrimitive* primitive, const ORVCLayoutIndexPath&, bool*) {
+                                 if (auto* placeholder = dynamic_cast<ORVMLayoutPlaceholderPrimitive*>(primitive))
+                                     placeholders.append(placeholder);
+                             });
+    if (placeholders.isEmpty())
+        return;
+    // The passes the fitting asks for are this one.
+    const QScopedValueRollback<bool> fitting(m_fittingPlaceholders, true);
+    for (ORVMLayoutPlaceholderPrimitive* placeholder : std::as_const(placeholders))
+        placeholder->setFittingHeight(std::nullopt);
+    if (!m_scrollArea || m_followsForeignScrollArea)
+        return; // nothing to fit to
+    m_fittedViewportHeight = m_scrollArea->maximumViewportSize().height();
+    for (ORVMLayoutPlaceholderPrimitive* placeholder : std::as_const(placeholders)) {
+        const double overflow = intrinsicHeight().value_or(0) - m_fittedViewportHeight;
+        if (overflow <= 0)
+            break;
+        const ORVCLayoutInsetMetrics insets = placeholder->insetMetrics();
+        const double shown = placeholder->frameSizeMetrics().height() - insets.topOffset - insets.bottomOffset;
+        placeholder->setFittingHeight(std::max(0.0, shown - overflow));
+    }
 }
 
 // ---- Paginated layout ----

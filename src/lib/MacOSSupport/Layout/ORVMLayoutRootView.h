@@ -52,6 +52,12 @@ public:
     // Margins around the root primitive; stored only (the next layout pass uses them).
     QMarginsF primitiveEdgeInsets() const { return m_insets; }
     void setPrimitiveEdgeInsets(const QMarginsF& insets) { m_insets = insets; }
+    // Whether the tree is fitted to the scroll area's viewport: when it is taller than the viewport,
+    // its placeholders give up the height their widgets do not need, in tree order, until it fits
+    // (a screen whose content fits then shows no scroll bar; one whose content does not still
+    // scrolls). Off by default: placeholders keep the height they are offered.
+    bool fitsPlaceholdersToViewport() const { return m_fitsPlaceholdersToViewport; }
+    void setFitsPlaceholdersToViewport(bool fits);
     std::optional<QColor> backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(std::optional<QColor> color);
 
@@ -129,6 +135,8 @@ private:
     bool selectPrimitiveAfter(bool forward, ORVCLayoutPrimitive* current, bool (*takesFocus)(ORVCLayoutPrimitive*));
     friend class ORVMLayoutRootViewHost;
     void layoutPrimitives();
+    void fitPlaceholdersToViewport(ORVCLayoutPrimitive& root);
+    void followViewportHeight();
     void positionPrimitiveViews(const QRect& visibleRect);
     void followScrollArea();
     void restackWidgets();
@@ -144,6 +152,10 @@ private:
     QMarginsF m_insets;
     std::optional<QColor> m_backgroundColor;
     bool m_needsLayout = false;
+    bool m_fitsPlaceholdersToViewport = false;
+    bool m_fittingPlaceholders = false;
+    // The viewport height the last fitted pass fitted the tree to.
+    int m_fittedViewportHeight = -1;
     bool m_layoutPosted = false;
     bool m_inLayout = false;
     int m_laidOutWidth = -1;

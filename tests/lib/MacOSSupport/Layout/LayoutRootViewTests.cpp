@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -499,5 +500,96 @@ TEST(LayoutRootView, AWidgetJoiningAShownHostFollowsItInTheFocusChainAheadOfLate
         EXPECT_EQ(panel->focusPolicy(), Qt::NoFocus);
         EXPECT_EQ(pooled->focusPolicy(), Qt::NoFocus);
         EXPECT_EQ(field->focusPolicy(), Qt::StrongFocus);
+    }
+}
+
+namespace {
+
+// A placeholder's widget of one word-wrapped paragraph.
+QWidget* LayoutRootViewTestsParagraph(const QString& text)
+{
+    auto* widget = new QWidget;
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(text, widget);
+    label->setObjectName(QStringLiteral("paragraph"));
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    layout->addStretch();
+    return widget;
+}
+
+// Lets posted layout requests and resizes run until the scroll bar's range stays put (a request
+// posted while the posted events are sent waits for the next round).
+void LayoutRootViewTestsSettle(QScrollArea& area)
+{
+    for (int unchanged = 0; unchanged < 3;) {
+        const int previous = area.verticalScrollBar()->maximum();
+        QCoreApplication::sendPostedEvents();
+        unchanged = area.verticalScrollBar()->maximum() == previous ? unchanged + 1 : 0;
+    }
+}
+
+} // namespace
+
+// A heading above a placeholder that may be 330 high, in a viewport shorter than that: fitted, the
+// placeholder gives up the height its paragraph does not need, so a short paragraph shows no scroll
+// bar; a long one keeps the height it needs and scrolls. Unfitted, the placeholder keeps its height.
+TEST(LayoutRootView, AFittedTreeGivesUpItsPlaceholdersSpareHeightUntilItFits)
+{
+    const QString shortText = QStringLiteral("3 transactions added, 0 matched to ones already in the register, 0 skipped.");
+    const QString longText = QStringList(20, QStringLiteral("A sentence that wraps with the others.")).join(u' ');
+    struct Case {
+        const char* name;
+        bool fits;
+        QString text;
+        bool scrolls;
+    };
+    for (const Case& test : {Case{"short, fitted", true, shortText, false}, Case{"long, fitted", true, longText, true},
+                             Case{"short, unfitted", false, shortText, true}}) {
+        SCOPED_TRACE(test.name);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        ORVMLayoutRootView* view = nullptr;
+        QScrollArea* area = ORVMLayoutRootView::makeScrollArea(&view);
+        layout->addWidget(area);
+        view->setFitsPlaceholdersToViewport(test.fits);
+        view->setPrimitiveEdgeInsets(QMarginsF(3, 3, 3, 3));
+        auto stack = std::make_shared<ORVCLayoutStackPrimitive>();
+        auto placeholder = std::make_shared<ORVMLayoutPlaceholderPrimitive>();
+        placeholder->setMaxSize(QSizeF(4000, 330));
+        placeholder->setView(LayoutRootViewTestsParagraph(test.text));
+        stack->setPrimitives({FieldBox::make(QStringLiteral("heading"), QSizeF(100, 40), false), placeholder});
+        view->setRootPrimitive(stack);
+        window.resize(420, 220);
+        window.show();
+        LayoutRootViewTestsSettle(*area);
+        EXPECT_EQ(area->verticalScrollBar()->isVisible(), test.scrolls) << "range " << area->verticalScrollBar()->maximum();
+        EXPECT_EQ(area->verticalScrollBar()->maximum() > 0, test.scrolls);
+        const auto* paragraph = placeholder->view()->findChild<QLabel*>(QStringLiteral("paragraph"));
+        ASSERT_TRUE(paragraph);
+        EXPECT_GE(paragraph->height(), paragraph->heightForWidth(paragraph->width())) << "the paragraph is whole";
+        if (!test.fits)
+            continue;
+        // A shorter window fits the short paragraph again; a taller one gives the placeholder back
+        // the height it was offered, up to what the viewport shows.
+        window.resize(420, 160);
+        LayoutRootViewTestsSettle(*area);
+        EXPECT_EQ(area->verticalScrollBar()->maximum() > 0, test.scrolls) << "at 160 high";
+        EXPECT_GE(paragraph->height(), paragraph->heightForWidth(paragraph->width())) << "at 160 high";
+        window.resize(420, 600);
+        LayoutRootViewTestsSettle(*area);
+        EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << "at 600 high";
+        EXPECT_DOUBLE_EQ(placeholder->frame().height, 330) << "at 600 high the placeholder has its whole height";
+        if (test.scrolls)
+            continue;
+        // The short paragraph, fitted, grows long: the placeholder takes the height it needs now.
+        window.resize(420, 220);
+        LayoutRootViewTestsSettle(*area);
+        placeholder->view()->findChild<QLabel*>(QStringLiteral("paragraph"))->setText(longText);
+        LayoutRootViewTestsSettle(*area);
+        EXPECT_GT(area->verticalScrollBar()->maximum(), 0) << "grown long";
+        EXPECT_GE(paragraph->height(), paragraph->heightForWidth(paragraph->width())) << "grown long";
     }
 }
