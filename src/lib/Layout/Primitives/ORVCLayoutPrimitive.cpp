@@ -65,7 +65,7 @@ QVariant ORVCLayoutPrimitive::representedObject()
 {
     if (m_representedObject.isValid())
         return m_representedObject;
-    const auto current = container();
+    auto* current = livingContainer();
     return current ? current->representedObjectForPrimitive(this) : QVariant();
 }
 
@@ -702,7 +702,7 @@ QVariant ORVCLayoutPrimitive::representedObjectForPrimitive(ORVCLayoutPrimitive*
 {
     if (m_representedObject.isValid())
         return m_representedObject;
-    const auto holder = container();
+    auto* holder = livingContainer();
     return holder ? holder->representedObjectForPrimitive(this) : QVariant();
 }
 
