@@ -54,6 +54,7 @@ void ORVCLayoutPrimitive::setContainer(const ORVCLayoutPrimitiveContainerPtr& co
     if (container)
         container->primitiveNeedsViewAdded(this);
     m_container = container;
+    m_containerAddress = container.get();
     setNeedsViewPositioning(true);
     containerDidChangePrimitiveOwner();
     if (inherits)
@@ -64,7 +65,7 @@ QVariant ORVCLayoutPrimitive::representedObject()
 {
     if (m_representedObject.isValid())
         return m_representedObject;
-    const auto current = container();
+    auto* current = livingContainer();
     return current ? current->representedObjectForPrimitive(this) : QVariant();
 }
 
@@ -664,7 +665,7 @@ qint32 ORVCLayoutPrimitive::horizontalAlignmentForPrimitive(ORVCLayoutPrimitive*
 {
     if (m_horizontalAligment != 0)
         return m_horizontalAligment;
-    const auto holder = container();
+    auto* holder = livingContainer();
     return holder ? holder->horizontalAlignmentForPrimitive(this) : 0;
 }
 
@@ -672,7 +673,7 @@ qint32 ORVCLayoutPrimitive::verticalAlignmentForPrimitive(ORVCLayoutPrimitive*)
 {
     if (m_verticalAligment != 0)
         return m_verticalAligment;
-    const auto holder = container();
+    auto* holder = livingContainer();
     return holder ? holder->verticalAlignmentForPrimitive(this) : 0;
 }
 
@@ -701,7 +702,7 @@ QVariant ORVCLayoutPrimitive::representedObjectForPrimitive(ORVCLayoutPrimitive*
 {
     if (m_representedObject.isValid())
         return m_representedObject;
-    const auto holder = container();
+    auto* holder = livingContainer();
     return holder ? holder->representedObjectForPrimitive(this) : QVariant();
 }
 

@@ -226,6 +226,9 @@ public:
     static bool isSameObject(const QVariant& a, const QVariant& b);
 
 protected:
+    // The container while it lives, without taking a share of it: for the reads that walk up the
+    // chain many times a layout (alignments), which the walk itself cannot end.
+    ORVCLayoutPrimitiveContainer* livingContainer() const { return m_container.expired() ? nullptr : m_containerAddress; }
     // Whether the children still stand where the last layout at the current size put them: set by
     // a container that places its children, cleared by every resizing of the primitive.
     bool childrenPlacedForCurrentSize() const { return m_childrenPlacedForCurrentSize; }
@@ -240,6 +243,7 @@ private:
     QString m_identifier;
     QMap<QString, std::shared_ptr<ORVCLayoutBinder>> m_layoutBindings;
     ORVCLayoutPrimitiveContainerWeak m_container;
+    ORVCLayoutPrimitiveContainer* m_containerAddress = nullptr; // of m_container, read only while it lives
     QVariant m_representedObject;
     ORVCLayoutXMLStylePtr m_style;
     std::unique_ptr<ORVCLayoutNativeViewInfo> m_viewInfo;

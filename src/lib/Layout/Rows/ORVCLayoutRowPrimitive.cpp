@@ -197,7 +197,7 @@ qint32 ORVCLayoutRowPrimitive::horizontalAligmentForCell(const ORVCLayoutRowCell
         return cell.horizontalAligment();
     if (horizontalAligment() != 0)
         return horizontalAligment();
-    const auto holder = container();
+    auto* holder = livingContainer();
     return holder ? holder->horizontalAlignmentForPrimitive(this) : 0;
 }
 
@@ -207,7 +207,7 @@ qint32 ORVCLayoutRowPrimitive::verticalAligmentForCell(const ORVCLayoutRowCell& 
         return cell.verticalAligment();
     if (verticalAligment() != 0)
         return verticalAligment();
-    const auto holder = container();
+    auto* holder = livingContainer();
     return holder ? holder->verticalAlignmentForPrimitive(this) : 0;
 }
 

@@ -287,15 +287,27 @@ bool ORVMLayoutLabelPrimitive::textReadsAsAmount(const QString& text)
 double ORVMLayoutLabelPrimitive::wholeAmountWidth()
 {
     const QString text = displayedText();
-    if (m_displayedRuns || !textReadsAsAmount(text))
+    if (m_displayedRuns)
         return 0;
+    const bool sameText = m_wholeAmountWidth && m_wholeAmountWidth->text == text;
+    const bool readsAsAmount = sameText ? m_wholeAmountWidth->readsAsAmount : textReadsAsAmount(text);
+    if (!readsAsAmount) {
+        if (!sameText)
+            m_wholeAmountWidth = WholeAmountWidth{text, false, QFont(), ORVCLayoutInsetMetrics(), 0};
+        return 0;
+    }
+    const QFont shownFont = displayedFont();
+    const ORVCLayoutInsetMetrics insets = insetMetrics();
+    if (sameText && m_wholeAmountWidth->font == shownFont && m_wholeAmountWidth->insets == insets)
+        return m_wholeAmountWidth->width;
     QSizeF textSize;
     {
         QMutexLocker locker(&ORVMLayoutLabelMeasuringLock());
-        textSize = ORVMTextLayout::boundingSize(text, displayedFont(), 0, 1e6);
+        textSize = ORVMTextLayout::boundingSize(text, shownFont, 0, 1e6);
     }
-    const ORVCLayoutInsetMetrics insets = insetMetrics();
-    return std::ceil(textSize.width() + insets.leftOffset + insets.rightOffset);
+    const double width = std::ceil(textSize.width() + insets.leftOffset + insets.rightOffset);
+    m_wholeAmountWidth = WholeAmountWidth{text, true, shownFont, insets, width};
+    return width;
 }
 
 QVariant ORVMLayoutLabelPrimitive::valueForKey(const QString& key) const

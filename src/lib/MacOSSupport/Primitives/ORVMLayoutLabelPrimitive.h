@@ -92,4 +92,14 @@ private:
     bool m_showsPlaceholder = false;
     bool m_displayedTextBuilt = false;
     std::optional<ORVCLayoutTextReplacementEngine> m_replacementEngine;
+    // The last whole amount width and what it was measured for: a label whose value changed is
+    // asked for it when the change is announced and again when it is measured.
+    struct WholeAmountWidth {
+        QString text;
+        bool readsAsAmount = false;
+        QFont font; // the rest only for an amount
+        ORVCLayoutInsetMetrics insets;
+        double width = 0;
+    };
+    std::optional<WholeAmountWidth> m_wholeAmountWidth;
 };

@@ -141,6 +141,37 @@ TEST(LabelPrimitive, AnEmptyLabelMeasuresOneLineAndMinimumLinesPadIt)
     EXPECT_DOUBLE_EQ(label->frameSizeMetrics().height(), std::ceil(3 * line));
 }
 
+TEST(LabelPrimitive, TheWholeWidthOfAnAmountFollowsItsTextFontAndInsets)
+{
+    const auto measured = [](const QString& text, const QFont& font, double insets) {
+        return std::ceil(ORVMTextLayout::boundingSize(text, font, 0, 1e6).width() + insets);
+    };
+    auto label = std::make_shared<ORVMLayoutLabelPrimitive>();
+    const QFont font = LayoutPrimitivesTestsFont();
+    label->setFont(font);
+    label->setValue(QStringLiteral("$1,204.17"));
+    const double width = label->wholeAmountWidth();
+    EXPECT_DOUBLE_EQ(width, measured(QStringLiteral("$1,204.17"), font, 0));
+    EXPECT_DOUBLE_EQ(label->wholeAmountWidth(), width) << "asked again, the same";
+
+    label->setValue(QStringLiteral("$281,204.17"));
+    EXPECT_DOUBLE_EQ(label->wholeAmountWidth(), measured(QStringLiteral("$281,204.17"), font, 0));
+    EXPECT_GT(label->wholeAmountWidth(), width);
+
+    QFont larger = font;
+    larger.setPointSizeF(26);
+    label->setFont(larger);
+    EXPECT_DOUBLE_EQ(label->wholeAmountWidth(), measured(QStringLiteral("$281,204.17"), larger, 0));
+
+    label->setInsetMetrics(ORVCLayoutInsetMetrics{0, 0, 5, 7});
+    EXPECT_DOUBLE_EQ(label->wholeAmountWidth(), measured(QStringLiteral("$281,204.17"), larger, 12));
+
+    label->setValue(QStringLiteral("Groceries"));
+    EXPECT_EQ(label->wholeAmountWidth(), 0) << "a name may be shortened";
+    label->setValue(QStringLiteral("$281,204.17"));
+    EXPECT_DOUBLE_EQ(label->wholeAmountWidth(), measured(QStringLiteral("$281,204.17"), larger, 12));
+}
+
 TEST(LinePrimitive, ARuleTakesTheOfferedLengthOrItsOwn)
 {
     struct Case {
