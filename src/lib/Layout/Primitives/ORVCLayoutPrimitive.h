@@ -227,7 +227,8 @@ public:
 
 protected:
     // The container while it lives, without taking a share of it: for the reads that walk up the
-    // chain many times a layout (alignments), which the walk itself cannot end.
+    // chain many times a layout (alignments, the inherited represented object), which the walk
+    // itself cannot end.
     ORVCLayoutPrimitiveContainer* livingContainer() const { return m_container.expired() ? nullptr : m_containerAddress; }
     // Whether the children still stand where the last layout at the current size put them: set by
     // a container that places its children, cleared by every resizing of the primitive.
