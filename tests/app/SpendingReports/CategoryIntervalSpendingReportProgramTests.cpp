@@ -1,6 +1,7 @@
 // The built program on a package made here (checking with salary, groceries and power in 2026 and
 // the saved interval report "Intervals 2026", months of the year), headless with the review switch
 // choosing the report's sidebar row: the page shows its name column and its cells; picture and dump are kept for review.
+#include "app/SpendingReports/SpendingReportTestPeriods.h"
 #include "app/Support/AppTestProgramRun.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -74,15 +75,7 @@ bool intervalProgramFill(ORVCAccountingContext& context, orv::Error* error)
     auto destinations = std::make_shared<ORVCAccountingReportAccountConfiguration>();
     destinations->setIncludedAccountIDs(QSet<QString>{home->uniqueID(), power->uniqueID(), groceries->uniqueID(), salary->uniqueID()});
     configuration->setDestinationAccounts(destinations);
-    auto year = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
-    year->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitYear, 1));
-    year->setReferenceDate(orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::utc())));
-    configuration->setReportDateRange(year);
-    auto bars = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
-    bars->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1));
-    configuration->setBarDateRange(bars);
-    configuration->setDatePeriodIndexConfiguration(std::make_shared<ORVCAccountingReportDatePeriodIndexConfiguration>());
-    configuration->setCurrencyID(usd->uniqueID());
+    spendingtest::setYear2026ByMonth(*configuration, usd->uniqueID());
     const auto definition =
         ORVCAccountingReportCategorySpendingConfiguration::categoryIntervalSpendingReportForCashFlowConfiguration(configuration);
     definition->setReportName(QStringLiteral("Intervals 2026"));

@@ -2,6 +2,7 @@
 // the saved category details report "Home 2026" over Home and Power), headless with the review
 // switch choosing the report's sidebar row: the page shows its title, categories, payees and
 // transactions; picture and dump are kept for review.
+#include "app/SpendingReports/SpendingReportTestPeriods.h"
 #include "app/Support/AppTestProgramRun.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -78,15 +79,7 @@ bool detailsProgramFill(ORVCAccountingContext& context, orv::Error* error)
     auto destinations = std::make_shared<ORVCAccountingReportAccountConfiguration>();
     destinations->setIncludedAccountIDs(QSet<QString>{home->uniqueID(), power->uniqueID()});
     configuration->setDestinationAccounts(destinations);
-    auto year = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
-    year->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitYear, 1));
-    year->setReferenceDate(orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::utc())));
-    configuration->setReportDateRange(year);
-    auto bars = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
-    bars->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1));
-    configuration->setBarDateRange(bars);
-    configuration->setDatePeriodIndexConfiguration(std::make_shared<ORVCAccountingReportDatePeriodIndexConfiguration>());
-    configuration->setCurrencyID(usd->uniqueID());
+    spendingtest::setYear2026ByMonth(*configuration, usd->uniqueID());
     const auto definition =
         ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForCashFlowDetailsConfiguration(configuration);
     definition->setReportName(QStringLiteral("Home 2026"));

@@ -2,6 +2,7 @@
 // the saved Income & Expense report "Spending 2026"), headless with the review switch choosing the
 // report's sidebar row: the page shows its categories and totals; picture and dump are kept for
 // review.
+#include "app/SpendingReports/SpendingReportTestPeriods.h"
 #include "app/Support/AppTestProgramRun.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -75,15 +76,7 @@ bool spendingProgramFill(ORVCAccountingContext& context, orv::Error* error)
     auto destinations = std::make_shared<ORVCAccountingReportAccountConfiguration>();
     destinations->setIncludedAccountIDs(QSet<QString>{home->uniqueID(), power->uniqueID(), groceries->uniqueID(), salary->uniqueID()});
     configuration->setDestinationAccounts(destinations);
-    auto year = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
-    year->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitYear, 1));
-    year->setReferenceDate(orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::utc())));
-    configuration->setReportDateRange(year);
-    auto bars = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
-    bars->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1));
-    configuration->setBarDateRange(bars);
-    configuration->setDatePeriodIndexConfiguration(std::make_shared<ORVCAccountingReportDatePeriodIndexConfiguration>());
-    configuration->setCurrencyID(usd->uniqueID());
+    spendingtest::setYear2026ByMonth(*configuration, usd->uniqueID());
     const auto definition =
         ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForCashFlowConfiguration(configuration);
     definition->setReportName(QStringLiteral("Spending 2026"));

@@ -3,6 +3,7 @@
 // 2026" and the saved tag summary "Tags 2026"), headless with the review switch choosing each
 // report's sidebar row: the page shows its title and controls; pictures and dumps are kept for
 // review.
+#include "app/SpendingReports/SpendingReportTestPeriods.h"
 #include "app/Support/AppTestProgramRun.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -82,22 +83,14 @@ bool transactionProgramFill(ORVCAccountingContext& context, orv::Error* error)
     auto destinations = std::make_shared<ORVCAccountingReportAccountConfiguration>();
     destinations->setIncludedAccountIDs(QSet<QString>{home->uniqueID(), power->uniqueID(), groceries->uniqueID(), salary->uniqueID()});
     configuration->setDestinationAccounts(destinations);
-    auto year = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
-    year->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitYear, 1));
-    year->setReferenceDate(orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::utc())));
-    configuration->setReportDateRange(year);
-    auto bars = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
-    bars->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1));
-    configuration->setBarDateRange(bars);
-    configuration->setDatePeriodIndexConfiguration(std::make_shared<ORVCAccountingReportDatePeriodIndexConfiguration>());
-    configuration->setCurrencyID(usd->uniqueID());
+    spendingtest::setYear2026ByMonth(*configuration, usd->uniqueID());
     const auto definition =
         ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForTransactionsConfiguration(configuration);
     definition->setReportName(QStringLiteral("Transactions 2026"));
     auto tags = std::make_shared<ORVCAccountingReportTagSpendingConfiguration>();
     tags->setSourceAccounts(sources);
     tags->setDestinationAccounts(destinations);
-    tags->setReportDateRange(year);
+    tags->setReportDateRange(configuration->reportDateRange());
     tags->setDatePeriodIndexConfiguration(std::make_shared<ORVCAccountingReportDatePeriodIndexConfiguration>());
     tags->setCurrencyID(usd->uniqueID());
     const auto tagSummary = ORVCAccountingReportTagSpendingConfiguration::tagSpendingReportForConfiguration(tags);

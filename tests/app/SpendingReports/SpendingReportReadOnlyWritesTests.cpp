@@ -4,6 +4,7 @@
 #include "SpendingReports/Controllers/ORVCategorySpendingDetailsReportViewController.h"
 #include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
 #include "TransactionEntry/Public/ORVLineItemTablePrimitive.h"
+#include "app/SpendingReports/SpendingReportTestPeriods.h"
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestHarness.h"
 #include "app/Support/AppTestReadOnlyBook.h"
@@ -46,15 +47,7 @@ ORVCAccountingReportDefinitionRef spendingReadOnlyGroceries(ReadOnlySampleBook& 
     auto destinations = std::make_shared<ORVCAccountingReportAccountConfiguration>();
     destinations->setIncludedAccountIDs(QSet<QString>{book.accountID(SampleBook::groceries)});
     configuration->setDestinationAccounts(destinations);
-    auto year = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
-    year->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitYear, 1));
-    year->setReferenceDate(orv::Date::fromQDateTime(QDateTime(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::utc())));
-    configuration->setReportDateRange(year);
-    auto bars = std::make_shared<ORVCAccountingReportDateRangeConfiguration>();
-    bars->setRecurrenceRule(ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1));
-    configuration->setBarDateRange(bars);
-    configuration->setDatePeriodIndexConfiguration(std::make_shared<ORVCAccountingReportDatePeriodIndexConfiguration>());
-    configuration->setCurrencyID(dollar);
+    spendingtest::setYear2026ByMonth(*configuration, dollar);
     return ORVCAccountingReportCategorySpendingConfiguration::categorySpendingReportForCashFlowDetailsConfiguration(configuration);
 }
 
