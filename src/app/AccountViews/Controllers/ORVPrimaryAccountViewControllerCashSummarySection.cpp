@@ -129,8 +129,7 @@ ORVPrimaryAccountViewControllerCashSummaryAspect::ORVPrimaryAccountViewControlle
 
 ORVPrimaryAccountViewControllerCashSummaryAspect::~ORVPrimaryAccountViewControllerCashSummaryAspect()
 {
-    if (m_currentOperation)
-        m_currentOperation->cancel();
+    cancelCurrentRun();
     closePopovers();
 }
 
@@ -214,10 +213,8 @@ void ORVPrimaryAccountViewControllerCashSummaryAspect::deconfigurePrimitive(ORVC
 void ORVPrimaryAccountViewControllerCashSummaryAspect::refreshDataWithAccountingContext(
     const std::shared_ptr<ORVCAccountingContext>& context)
 {
-    if (m_currentOperation)
-        m_currentOperation->cancel();
-    auto* page = accountViewController();
-    if (!context || !page)
+    auto* page = cancelRunAndPageToRefresh(context);
+    if (!page)
         return;
     const QString accountID = page->accountID();
     const orv::Date now = ORVPrimaryAccountViewController::now();
@@ -264,10 +261,10 @@ void ORVPrimaryAccountViewControllerCashSummaryAspect::refreshDataWithAccounting
         });
     };
     m_currentRun = std::make_shared<ORVPrimaryAccountCashSummaryRun>(std::move(handlers));
-    m_currentOperation = ORVPrimaryAccountCashSummaryReads::makeRun(
-        kind() == ORVPrimaryAccountCashSummaryChartKind::Bank, accountID,
-        {remindersCutoff, m_periods.excludedSpendingAccountIDs, spendingCutoff, tagsCutoff}, m_currentRun, m_currentRun, now);
-    page->addCalculationOperation(m_currentOperation);
+    startRun(*page,
+             ORVPrimaryAccountCashSummaryReads::makeRun(kind() == ORVPrimaryAccountCashSummaryChartKind::Bank, accountID,
+                                                        {remindersCutoff, m_periods.excludedSpendingAccountIDs, spendingCutoff, tagsCutoff},
+                                                        m_currentRun, m_currentRun, now));
 }
 
 void ORVPrimaryAccountViewControllerCashSummaryAspect::takeResults(quint64 run, bool finished,

@@ -106,7 +106,6 @@ private:
     std::shared_ptr<ORVPrimaryAccountCashSummaryAccountData> m_accountData;
     ORVPrimaryAccountSummaryPeriods m_periods;
     std::shared_ptr<ChartSources> m_sources;
-    std::shared_ptr<orv::Operation> m_currentOperation;
     // The collector of the current run (the operation holds it weakly).
     std::shared_ptr<ORVPrimaryAccountCashSummaryRun> m_currentRun;
     bool m_primitiveLoaded = false;

@@ -301,8 +301,7 @@ ORVPrimaryAccountViewControllerInvestmentSummaryAspect::ORVPrimaryAccountViewCon
 
 ORVPrimaryAccountViewControllerInvestmentSummaryAspect::~ORVPrimaryAccountViewControllerInvestmentSummaryAspect()
 {
-    if (m_currentOperation)
-        m_currentOperation->cancel();
+    cancelCurrentRun();
 }
 
 std::shared_ptr<ORVCLayoutPrimitive> ORVPrimaryAccountViewControllerInvestmentSummaryAspect::aspectPrimitive()
@@ -370,10 +369,8 @@ void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::deconfigurePrimitiv
 void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::refreshDataWithAccountingContext(
     const std::shared_ptr<ORVCAccountingContext>& context)
 {
-    if (m_currentOperation)
-        m_currentOperation->cancel();
-    auto* page = accountViewController();
-    if (!context || !page)
+    auto* page = cancelRunAndPageToRefresh(context);
+    if (!page)
         return;
     const QString accountID = page->accountID();
     auto& chart = m_accountData->chart;
@@ -384,9 +381,9 @@ void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::refreshDataWithAcco
     chart.currency = m_accountData->currency;
     const quint64 number = ++m_runNumber;
     m_currentRun = std::make_shared<Run>(QPointer<ORVPrimaryAccountViewControllerInvestmentSummaryAspect>(this), number);
-    m_currentOperation =
-        ORVPrimaryAccountSummaryReads::makeInvestmentRun(accountID, ORVPrimaryAccountViewController::now(), chart.calendar, m_currentRun);
-    page->addCalculationOperation(m_currentOperation);
+    startRun(
+        *page,
+        ORVPrimaryAccountSummaryReads::makeInvestmentRun(accountID, ORVPrimaryAccountViewController::now(), chart.calendar, m_currentRun));
 }
 
 void ORVPrimaryAccountViewControllerInvestmentSummaryAspect::take(quint64 run, bool finished, const Delivery& delivery)

@@ -106,7 +106,6 @@ private:
     std::shared_ptr<ORVPrimaryAccountInvestmentSummaryAccountData> m_accountData;
     std::shared_ptr<ChartSource> m_source;
     std::shared_ptr<HoldingsSource> m_holdingsSource;
-    std::shared_ptr<orv::Operation> m_currentOperation;
     std::shared_ptr<Run> m_currentRun;
     bool m_primitiveLoaded = false;
     QPointer<ORVBarChartView> m_barChartView;

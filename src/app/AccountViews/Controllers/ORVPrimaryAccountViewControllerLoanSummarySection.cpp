@@ -155,8 +155,7 @@ ORVPrimaryAccountViewControllerLoanSummaryAspect::ORVPrimaryAccountViewControlle
 
 ORVPrimaryAccountViewControllerLoanSummaryAspect::~ORVPrimaryAccountViewControllerLoanSummaryAspect()
 {
-    if (m_currentOperation)
-        m_currentOperation->cancel();
+    cancelCurrentRun();
 }
 
 std::shared_ptr<ORVCLayoutPrimitive> ORVPrimaryAccountViewControllerLoanSummaryAspect::aspectPrimitive()
@@ -203,10 +202,8 @@ void ORVPrimaryAccountViewControllerLoanSummaryAspect::deconfigurePrimitive(ORVC
 void ORVPrimaryAccountViewControllerLoanSummaryAspect::refreshDataWithAccountingContext(
     const std::shared_ptr<ORVCAccountingContext>& context)
 {
-    if (m_currentOperation)
-        m_currentOperation->cancel();
-    auto* page = accountViewController();
-    if (!context || !page)
+    auto* page = cancelRunAndPageToRefresh(context);
+    if (!page)
         return;
     const QString accountID = page->accountID();
     const auto read = ORVPrimaryAccountSummaryReads::read(context, accountID);
@@ -219,8 +216,7 @@ void ORVPrimaryAccountViewControllerLoanSummaryAspect::refreshDataWithAccounting
     m_accountData->chart.calendar = *m_calendar;
     const quint64 number = ++m_runNumber;
     m_currentRun = std::make_shared<Run>(QPointer<ORVPrimaryAccountViewControllerLoanSummaryAspect>(this), number, currency);
-    m_currentOperation = ORVPrimaryAccountSummaryReads::makePayoffRun(accountID, m_currentRun, &ORVPrimaryAccountViewController::now);
-    page->addCalculationOperation(m_currentOperation);
+    startRun(*page, ORVPrimaryAccountSummaryReads::makePayoffRun(accountID, m_currentRun, &ORVPrimaryAccountViewController::now));
 }
 
 void ORVPrimaryAccountViewControllerLoanSummaryAspect::takeTotals(quint64 run, const Totals& totals)

@@ -71,7 +71,6 @@ private:
 
     std::shared_ptr<ORVPrimaryAccountLoanSummaryAccountData> m_accountData;
     std::shared_ptr<ChartSource> m_source;
-    std::shared_ptr<orv::Operation> m_currentOperation;
     std::shared_ptr<Run> m_currentRun;
     std::optional<orv::Calendar> m_calendar;
     bool m_primitiveLoaded = false;

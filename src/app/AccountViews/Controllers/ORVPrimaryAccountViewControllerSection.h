@@ -21,6 +21,9 @@ class ORVCAccountingContext;
 class ORVCLayoutPrimitive;
 class ORVPrimaryAccountLineItemFilter;
 class ORVPrimaryAccountViewController;
+namespace orv {
+class Operation;
+}
 
 // The summary a page makes for an account, by the account's subtype.
 enum class ORVPrimaryAccountSummaryKind {
@@ -86,6 +89,18 @@ public:
     QString displayableItemAspectPropertiesKey() const override { return ORVPrimaryAccountDisplayableItemAspectSummaryPropertiesKey; }
     void configureFromDisplayableItemAspectProperties(const std::optional<QVariantMap>&) override {}
     std::optional<QVariantMap> displayableItemAspectProperties() override { return std::nullopt; }
+
+protected:
+    // Cancels the summary's run in progress, if any (a refresh, the aspect going away).
+    void cancelCurrentRun();
+    // The start of a refresh: cancels the run in progress and answers the page to refresh for;
+    // null without a context or a page, and then there is nothing to run.
+    ORVPrimaryAccountViewController* cancelRunAndPageToRefresh(const std::shared_ptr<ORVCAccountingContext>& context);
+    // Makes the operation the run in progress and queues it among the page's calculations.
+    void startRun(ORVPrimaryAccountViewController& page, const std::shared_ptr<orv::Operation>& operation);
+
+private:
+    std::shared_ptr<orv::Operation> m_currentOperation;
 };
 
 // An empty summary slot (the layout's placeholder) that stores nothing and inserts nothing; no

@@ -1,6 +1,7 @@
 #include "AccountViews/Presenters/ORVPrimaryAccountCashSummaryChartAnswers.h"
 
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
+#include "Reports/Public/ORVValueChartSections.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrencyInfo.h"
 #include "Foundation/Formatters/ORVFPercentNumberFormatter.h"
@@ -109,18 +110,7 @@ QString ORVPrimaryAccountCashSummaryChartAnswers::colorNameForSection(ORVPrimary
             return {};
         }
     }
-    switch (section) {
-    case 0:
-        return QStringLiteral("chart-cash-asset-color");
-    case 1:
-        return QStringLiteral("chart-security-asset-color");
-    case 2:
-        return QStringLiteral("chart-cash-liability-color");
-    case 3:
-        return QStringLiteral("chart-security-liability-color");
-    default:
-        return {};
-    }
+    return ORVValueChartSections::colorName(section);
 }
 
 QString ORVPrimaryAccountCashSummaryChartAnswers::formattedAmount(const std::optional<orv::Decimal>& amount) const

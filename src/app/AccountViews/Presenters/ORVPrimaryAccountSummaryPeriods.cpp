@@ -1,5 +1,6 @@
 #include "AccountViews/Presenters/ORVPrimaryAccountSummaryPeriods.h"
 
+#include "Reports/Public/ORVReportPeriodChoices.h"
 #include "Shell/Public/ORVPersistedReportSettings.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
@@ -9,29 +10,12 @@
 
 QStringList ORVPrimaryAccountSummaryPeriods::choiceTitles()
 {
-    return {QCoreApplication::translate("ORVPrimaryAccountSummary", "1 Week"),
-            QCoreApplication::translate("ORVPrimaryAccountSummary", "2 Weeks"),
-            QCoreApplication::translate("ORVPrimaryAccountSummary", "Month"),
-            QCoreApplication::translate("ORVPrimaryAccountSummary", "Quarter"),
-            QCoreApplication::translate("ORVPrimaryAccountSummary", "Year")};
+    return ORVReportPeriodChoices::titles();
 }
 
 std::optional<ORVFDateRecurrenceRule> ORVPrimaryAccountSummaryPeriods::ruleForChoice(qint64 index)
 {
-    switch (index) {
-    case 0:
-        return ORVFDateRecurrenceRule(orv::CalendarUnitWeekOfYear, 1);
-    case 1:
-        return ORVFDateRecurrenceRule(orv::CalendarUnitWeekOfYear, 2);
-    case 2:
-        return ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1);
-    case 3:
-        return ORVFDateRecurrenceRule(orv::CalendarUnitQuarter, 1);
-    case 4:
-        return ORVFDateRecurrenceRule(orv::CalendarUnitYear, 1);
-    default:
-        return std::nullopt;
-    }
+    return ORVReportPeriodChoices::ruleForIndex(index);
 }
 
 // A rule of frequency and interval alone steps one interval of its unit from any date, so the

@@ -1,5 +1,6 @@
 #include "Dashboards/Presenters/ORVOverviewSummaryChoices.h"
 
+#include "Reports/Public/ORVReportPeriodChoices.h"
 #include "Shell/Public/ORVAccountingContextUIState.h"
 #include "Shell/Public/ORVCalculationEnvironment.h"
 #include "Shell/Public/ORVPersistedReportSettings.h"
@@ -59,25 +60,12 @@ namespace ORVOverviewSummaryChoices {
 
 QStringList periodTitles()
 {
-    return {choicesText("1 Week"), choicesText("2 Weeks"), choicesText("Month"), choicesText("Quarter"), choicesText("Year")};
+    return ORVReportPeriodChoices::titles();
 }
 
 std::optional<ORVFDateRecurrenceRule> ruleForPeriodIndex(qint64 index)
 {
-    switch (index) {
-    case 0:
-        return ORVFDateRecurrenceRule(orv::CalendarUnitWeekOfYear, 1);
-    case 1:
-        return ORVFDateRecurrenceRule(orv::CalendarUnitWeekOfYear, 2);
-    case 2:
-        return ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1);
-    case 3:
-        return ORVFDateRecurrenceRule(orv::CalendarUnitQuarter, 1);
-    case 4:
-        return ORVFDateRecurrenceRule(orv::CalendarUnitYear, 1);
-    default:
-        return std::nullopt;
-    }
+    return ORVReportPeriodChoices::ruleForIndex(index);
 }
 
 qint64 periodIndexForRule(const std::optional<ORVFDateRecurrenceRule>& rule)

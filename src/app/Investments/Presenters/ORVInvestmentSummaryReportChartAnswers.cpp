@@ -1,6 +1,7 @@
 #include "Investments/Presenters/ORVInvestmentSummaryReportChartAnswers.h"
 
 #include "Reports/Public/ORVReportCalendar.h"
+#include "Reports/Public/ORVValueChartSections.h"
 
 #include "Accounting/Reports/Configuration/ORVCAccountingReportDefinition.h"
 #include "Accounting/Reports/Dates/ORVCAccountingReportDateRangeConfiguration.h"
@@ -169,18 +170,7 @@ double ORVInvestmentSummaryReportValueChartAnswers::valueForBar(qint64 group, qi
 
 QString ORVInvestmentSummaryReportValueChartAnswers::colorNameForSection(qint64 section)
 {
-    switch (section) {
-    case 0:
-        return QStringLiteral("chart-cash-asset-color");
-    case 1:
-        return QStringLiteral("chart-security-asset-color");
-    case 2:
-        return QStringLiteral("chart-cash-liability-color");
-    case 3:
-        return QStringLiteral("chart-security-liability-color");
-    default:
-        return {};
-    }
+    return ORVValueChartSections::colorName(section);
 }
 
 QString ORVInvestmentSummaryReportValueChartAnswers::xAxisLabelForBarGroup(qint64 group) const
