@@ -20,6 +20,8 @@
 #include "MacOSSupport/Controls/ORVMLayoutButtonPrimitives.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 const QString cashSummaryBarGraphID = QStringLiteral("bar-graph");
