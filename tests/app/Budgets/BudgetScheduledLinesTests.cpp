@@ -34,7 +34,11 @@ protected:
                 const auto existing = made->orderedLineItems();
                 const auto item = first && !existing.isEmpty() ? existing.first() : made->insertNewLineItemTemplate();
                 first = false;
-                ASSERT_TRUE(item && item->setAccountID(line.account->uniqueID(), &error));
+                ASSERT_TRUE(item);
+                // No account: an uncategorized line.
+                if (line.account) {
+                    ASSERT_TRUE(item->setAccountID(line.account->uniqueID(), &error));
+                }
                 ASSERT_TRUE(item->setTransactionAmount(dec(line.amount), &error));
             }
             for (int more = 0; more < moreSchedules; ++more)
@@ -92,6 +96,21 @@ TEST_F(BudgetScheduledLinesTests, ATemplateWithTwoPassingSchedulesGivesItsLinesT
     const QStringList lines = sideLines(true);
     EXPECT_EQ(lines.count(QStringLiteral("Storage Rent 700")), 2) << lines.join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(sideLines(false).isEmpty());
+}
+
+// A bill with no category, posted in a source: listed on the expense side exactly when the budget
+// counts uncategorized line items (as its totals then count it), never on the income side.
+TEST_F(BudgetScheduledLinesTests, AnUncategorizedBillIsListedWhenTheBudgetCountsUncategorizedItems)
+{
+    planFor({checking}, {electricity});
+    scheduleWithLines(checking, {{nullptr, "1200"}}, QStringLiteral("Landlord"));
+    for (const bool counted : {true, false}) {
+        SCOPED_TRACE(counted ? "counted" : "not counted");
+        perform([&] { household->setIncludeUncategorizedLineItems(counted); });
+        const QStringList expenses = sideLines(true);
+        EXPECT_EQ(expenses.contains(QStringLiteral("Landlord - 1200")), counted) << expenses.join(QStringLiteral(", ")).toStdString();
+        EXPECT_FALSE(sideLines(false).contains(QStringLiteral("Landlord - 1200")));
+    }
 }
 
 } // namespace budgettest

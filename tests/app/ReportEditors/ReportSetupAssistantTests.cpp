@@ -546,9 +546,18 @@ TEST_F(ReportSetupWindowTests, APayeeReportGroupedByCategoryIsSavedInEurosUnderI
     ASSERT_TRUE(step && step->typeView());
     ORVReportTypeView* view = step->typeView();
     ASSERT_EQ(view->list()->model()->rowCount(), 11);
-    EXPECT_EQ(data()->reportTitle, QStringLiteral("My Report")) << "until a row is selected";
+    // The list has the focus as the screen opens, and taking it chose the row drawn as current
+    // (the first kind): Return continues with the kind the user sees.
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return view->list()->hasFocus(); }));
+    EXPECT_EQ(view->selectedRow(), 0);
+    EXPECT_EQ(view->list()->currentIndex().row(), 0);
+    EXPECT_EQ(data()->reportTitle, QStringLiteral("Income & Expense Report"));
     ASSERT_TRUE(button(QStringLiteral("Continue")));
-    EXPECT_FALSE(button(QStringLiteral("Continue"))->isEnabled()) << "no kind chosen yet";
+    EXPECT_TRUE(button(QStringLiteral("Continue"))->isEnabled());
+    // None chosen (the selection cleared), Continue is off.
+    view->list()->clearSelection();
+    EXPECT_EQ(view->selectedRow(), -1);
+    EXPECT_FALSE(button(QStringLiteral("Continue"))->isEnabled()) << "no kind chosen";
     EXPECT_TRUE(view->supplementalCheckBox()->isHidden());
     // Nothing chosen: the list has the dialog's room, with no empty space for details under it.
     render(QStringLiteral("type-none-chosen"));
@@ -631,6 +640,19 @@ TEST_F(ReportSetupWindowTests, TheNameInTheFieldIsTheReportsNameHoweverItWasEnte
     const QList<Saved> saved = savedReports();
     ASSERT_EQ(saved.size(), 1);
     EXPECT_EQ(saved[0].name, QStringLiteral("Holiday Spending"));
+}
+
+// Opened, the list holds the focus with its first kind chosen: Return alone continues with it.
+TEST_F(ReportSetupWindowTests, ReturnOnTheOpenedListContinuesWithTheKindItShows)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Choose a Report Type")));
+    ORVReportTypeView* view = typeStep()->typeView();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(apptest::processEventsUntil([&] { return view->list()->hasFocus(); }));
+    QTest::keyClick(view->list(), Qt::Key_Return);
+    ASSERT_TRUE(waitForTitle(QStringLiteral("Choose the Report's Period")));
+    EXPECT_EQ(data()->reportTitle, QStringLiteral("Income & Expense Report"));
 }
 
 TEST_F(ReportSetupWindowTests, TheCurrencyBoxWinsOnLeavingAndComingBackShowsTheChosenCurrency)

@@ -11,6 +11,7 @@
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestSampleDocument.h"
 
+#include "Settings/Controllers/ORVCategoryEditorSheet.h"
 #include "Settings/Public/ORVCategoryEditorController.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
 #include "Shell/Public/ORVAssistantSessionFactory.h"
@@ -339,6 +340,65 @@ TEST_F(ScheduleAssistantStepsTests, PayeeAndCategoryStayAfterOptionsOrSplit)
         assistant.reset();
         (void)versions().discardSchedules(set);
         set.reset();
+    }
+}
+
+// A category typed that names nothing, taken with Return: the category sheet offers to make it and
+// Done keeps the step until it names something; the sheet's Save makes it and the bill keeps it.
+// Cancelled, the field keeps its text and Done still refuses: a bill is never kept without the
+// category its field shows.
+TEST_F(ScheduleAssistantStepsTests, ACategoryThatNamesNothingIsOfferedAndDoneWaitsForIt)
+{
+    for (const bool agreed : {true, false}) {
+        SCOPED_TRACE(agreed ? "saved" : "cancelled");
+        const QString typed = agreed ? QStringLiteral("Pet Care") : QStringLiteral("Hobbies");
+        makeSet({{templatetest::TemplateBook::dining, "45.00"}}, ORVCAccountingBaseTypeWithdrawal);
+        start(ORVScheduleSetPresenter::Bill);
+        ORVScheduledTemplateDetailView* view = detail()->detailView();
+        ORVCategoryEditorController* categories = detail()->categoryEditorController();
+        assistant->window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(assistant->window()));
+        view->categoryField()->setFocus();
+        view->categoryField()->clear();
+        QTest::keyClicks(view->categoryField(), typed);
+        QTest::keyClick(view->categoryField(), Qt::Key_Return);
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return categories->categoryEditorWindow() != nullptr; }));
+        EXPECT_EQ(endCode, -1) << "Done waits for the category";
+        ORVCategoryEditorSheet* sheet = categories->categoryEditorWindow();
+        EXPECT_EQ(sheet->nameField()->text(), typed);
+        render(agreed ? QStringLiteral("detail-new-category") : QStringLiteral("detail-new-category-offered"));
+        if (agreed)
+            sheet->saveButton()->click();
+        else
+            sheet->reject();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_EQ(view->categoryField()->text(), typed);
+        const auto line = set->transactionTemplate()->orderedLineItems().value(0);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->account() ? line->account()->name() : QString(), agreed ? typed : templatetest::TemplateBook::dining);
+        QPushButton* done = button(QStringLiteral("Done With This Bill"));
+        ASSERT_TRUE(done);
+        done->click();
+        if (agreed) {
+            ASSERT_TRUE(apptest::processEventsUntil([&] { return endCode != -1; }));
+            EXPECT_EQ(endCode, int(ORVMAssistantSessionEndCodeFinished));
+            committed = true;
+        } else {
+            ASSERT_TRUE(apptest::waitForPostedEvents());
+            EXPECT_EQ(endCode, -1) << "a category its field does not name is never kept";
+            // Done offered the sheet again.
+            ASSERT_TRUE(apptest::processEventsUntil([&] { return categories->categoryEditorWindow() != nullptr; }));
+            categories->categoryEditorWindow()->reject();
+            ASSERT_TRUE(apptest::waitForPostedEvents());
+        }
+        assistant->window()->close();
+        assistant.reset();
+        if (!committed)
+            (void)versions().discardSchedules(set);
+        set.reset();
+        committed = false;
+        endCode = -1;
     }
 }
 

@@ -47,6 +47,9 @@ ORVBudgetScheduledLines orvScheduledTemplateLineItems(const ORVCAccountingBudget
     const QSet<QString> destinations = budgetScheduledLinesResolvedIDs(*context, budget.destinationAccountIDs());
     if (sources.isEmpty())
         return lines;
+    // A budget that counts uncategorized line items plans them as it plans a destination: its
+    // totals include a scheduled line without an account, so the list shows it too.
+    const bool uncategorizedPlanned = budget.includeUncategorizedLineItems();
     QList<std::shared_ptr<ORVCAccountingTransactionTemplate>> active;
     for (const auto& recurring : templates->orderedRecurringTransactions())
         if (const auto schedule = ORVCAccountingRecurringEvents(recurring).activeScheduledTemplateSelectorForDate(effectiveDate))
@@ -61,7 +64,8 @@ ORVBudgetScheduledLines orvScheduledTemplateLineItems(const ORVCAccountingBudget
             for (const auto& line : templateLines) {
                 const QString lineAccount = accountID(line->account());
                 linesTouchSource = linesTouchSource || sources.contains(lineAccount);
-                linesTouchDestination = linesTouchDestination || destinations.contains(lineAccount);
+                linesTouchDestination =
+                    linesTouchDestination || destinations.contains(lineAccount) || (uncategorizedPlanned && lineAccount.isEmpty());
             }
             const bool outgoing = !postedIn.isEmpty() && sources.contains(postedIn);
             if (!outgoing && !linesTouchSource)

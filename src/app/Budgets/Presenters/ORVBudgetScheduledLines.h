@@ -4,7 +4,8 @@
 // recurring transaction the schedule active on the date gives a template; each schedule of that
 // template then counts as outgoing when it posts in a source account, as incoming when one of its
 // lines names a source account, and only when it or one of its lines touches a destination. Its
-// lines are taken by sign: on the expense side the positive lines of an outgoing schedule and the
+// lines are taken by sign (a line without an account touches what the budget plans when the budget
+// counts uncategorized line items, as its totals do): on the expense side the positive lines of an outgoing schedule and the
 // negative ones of an incoming one, on the income side the other way round; a zero or missing
 // amount never counts. A template with several such schedules gives its lines once for each.
 // Reads only; call on the budget's context's queue.

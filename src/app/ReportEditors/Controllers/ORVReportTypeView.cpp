@@ -3,6 +3,7 @@
 #include "ReportEditors/Controllers/ORVReportTypeImageView.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
@@ -88,6 +89,18 @@ ORVReportTypeView::ORVReportTypeView(QWidget* parent) : QWidget(parent)
         emit selectionChanged(row);
     });
     connect(m_supplemental, &QCheckBox::toggled, this, &ORVReportTypeView::supplementalToggled);
+    m_list->installEventFilter(this);
+}
+
+bool ORVReportTypeView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The list taking the focus with nothing chosen chooses the row it draws as current (the
+    // first when none is): Return then continues with the kind the user sees, as Space would.
+    if (watched == m_list && event->type() == QEvent::FocusIn && selectedRow() < 0 && m_model->rowCount() > 0) {
+        const QModelIndex current = m_list->currentIndex();
+        selectRow(current.isValid() ? current.row() : 0);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ORVReportTypeView::setRows(const QList<Row>& rows)

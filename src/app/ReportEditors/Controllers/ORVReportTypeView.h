@@ -26,6 +26,8 @@ public:
     void setRows(const QList<Row>& rows);
     // The selected row; -1 when none.
     int selectedRow() const;
+    // Chooses the row (also the list's current row). Taking the focus with none chosen, the list
+    // chooses its current row.
     void selectRow(int row);
     // The check box's title, whether it shows and whether it is ticked; tells nobody.
     void setSupplementalOption(const QString& title, bool hidden, bool chosen);
@@ -38,6 +40,9 @@ public:
 signals:
     void selectionChanged(int row);
     void supplementalToggled(bool chosen);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showDetails(int row);

@@ -364,6 +364,10 @@ bool ORVBudgetScheduledTemplateDetailStep::endFieldEditing()
 {
     if (!m_view || !m_presenter)
         return false;
+    // A category typed that names nothing keeps the step (the field offers to make it): the set
+    // is never written with a line its field does not show. Split, the lines have their own.
+    if (m_categoryEditor && m_presenter->lineCount() < 2 && !m_categoryEditor->endEditingForUse())
+        return false;
     if (!m_view->amountField()->isReadOnly()) {
         std::optional<orv::Decimal> typed;
         if (!scheduleAssistantReadAmount(m_presenter->amountFormatter(), m_view->amountField()->text(), typed)) {

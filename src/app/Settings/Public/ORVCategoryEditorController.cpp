@@ -284,6 +284,21 @@ void ORVCategoryEditorController::fieldEditingFinished()
         m_textDidEndEditing();
 }
 
+bool ORVCategoryEditorController::endEditingForUse()
+{
+    if (!m_field)
+        return true;
+    if (m_creationInProgress)
+        return false;
+    if (!fieldMayEndEditing()) {
+        fieldEditingFinished();
+        return false;
+    }
+    if (m_field->isModified())
+        resolveText(m_field->text());
+    return true;
+}
+
 void ORVCategoryEditorController::offerCreationOf(const QString& fullName)
 {
     m_creationInProgress = true;

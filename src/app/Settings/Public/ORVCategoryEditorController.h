@@ -114,6 +114,12 @@ public:
 
     QCompleter* completer() const { return m_completer; }
 
+    // Ends the field's editing as leaving it would, for an owner about to use what the field
+    // names (a Done or a Save): true when the text is empty or names an item, which is then
+    // taken. Text that names nothing answers false and keeps the field editing; with creation on
+    // the sheet offers to make what it names (once: none while it is already up).
+    bool endEditingForUse();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
