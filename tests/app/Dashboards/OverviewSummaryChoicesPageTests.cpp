@@ -34,8 +34,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QImage>
 #include <QListWidget>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -521,6 +523,22 @@ TEST(OverviewSummaryChoicesPageTests, ConfigureShowsTheAccountPanesAndTheirChoic
 struct ConfigureWindow : ChoicesWindow {
     FakePanes fakes;
 };
+
+// The popover's controller goes while shown (its page goes, say): the configuration and its panes
+// go with it rather than outliving both.
+TEST(OverviewSummaryChoicesPageTests, TheConfigurationGoesWithItsPopoverWhileShown)
+{
+    ChoicesWindow overview;
+    ASSERT_TRUE(overview.show());
+    ASSERT_TRUE(overview.open());
+    const QPointer<ORVOverviewSummaryConfigurationViewController> configuration(overview.configuration());
+    ASSERT_TRUE(configuration);
+    delete overview.page->summaryConfigurationPopover();
+    EXPECT_TRUE(apptest::processEventsUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !configuration;
+    })) << "the configuration is deleted with its popover";
+}
 
 TEST(OverviewSummaryChoicesPageTests, TheConfigurationPopoverShowsItsButtonsAfterAnEditOfAShownPane)
 {

@@ -41,11 +41,13 @@
 #include "Accounting/Templates/Schedules/ORVCAccountingScheduleVersions.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QScopeGuard>
@@ -876,6 +878,7 @@ TEST(CalendarReminderTests, SkippingMovesTheScheduleOnWithoutATransaction)
                                                                    rent->positionInView);
     auto* inspector = calendar.page->reminderInspector();
     ASSERT_TRUE(inspector);
+    const QPointer<ORVCalendarReminderInspectorViewController> shownInspector(inspector);
     ASSERT_EQ(inspector->transactionSummaries().size(), 1);
     (void)inspector->view();
     inspector->resizeToFitSummaries();
@@ -887,6 +890,10 @@ TEST(CalendarReminderTests, SkippingMovesTheScheduleOnWithoutATransaction)
     EXPECT_EQ(calendar.dueDays(QStringLiteral("Rent")), QStringList{QStringLiteral("1 May")});
     EXPECT_EQ(rent->actionTakenDescription(), QStringLiteral("Skipped"));
     ASSERT_TRUE(apptest::processEventsUntil([&] { return !calendar.page->reminderInspector(); }));
+    EXPECT_TRUE(apptest::processEventsUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !shownInspector;
+    })) << "the closed popover's inspector goes with it";
     // Once closed, the day's reminders open a popover again: Internet alone now.
     ASSERT_TRUE(apptest::processEventsUntil([&] { return !calendar.summary(calendarPageDay(6, 1), QStringLiteral("Rent")); }));
     auto* again = calendar.openJuneFirst();

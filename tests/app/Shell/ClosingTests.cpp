@@ -6,6 +6,7 @@
 #include "Shell/Controllers/ORVDelayedCall.h"
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 
+#include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "Accounting/Core/Engine/ORVCAccountingOperationQueue.h"
 #include "MacOSSupport/Progress/ORVMProgressAlert.h"
 
@@ -163,11 +164,15 @@ TEST_F(ClosingTests, ALockedDocumentClosesAtOnce)
 TEST_F(ClosingTests, AQuickWindDownShowsNoSheet)
 {
     auto document = makeDocument();
+    const std::weak_ptr<ORVCAccountingEngine> engine = document->accountingEngine();
+    const std::weak_ptr<ORVCAccountingOperationQueue> queue = document->accountingInputQueue();
     int sheets = 0;
     QObject::connect(document.get(), &ORVDocument::progressSheetShown, document.get(), [&] { ++sheets; });
     std::optional<bool> answer;
     document->canCloseDocument([&](bool shouldClose) { answer = shouldClose; });
     ASSERT_TRUE(processEventsUntil([&] { return answer.has_value(); }));
+    // The sheet's wait still holds its call, but nothing of the closed engine through it.
+    EXPECT_TRUE(processEventsUntil([&] { return engine.expired() && queue.expired(); })) << "the closed engine is let go";
     EXPECT_EQ(answer, std::optional<bool>(true));
     ASSERT_FALSE(calls.made.isEmpty());
     EXPECT_EQ(calls.made.first()->milliseconds, 200);
@@ -181,6 +186,8 @@ TEST_F(ClosingTests, AQuickWindDownShowsNoSheet)
 TEST_F(ClosingTests, ASlowWindDownShowsTheSheetForTwoSeconds)
 {
     auto document = makeDocument();
+    const std::weak_ptr<ORVCAccountingEngine> engine = document->accountingEngine();
+    const std::weak_ptr<ORVCAccountingOperationQueue> queue = document->accountingInputQueue();
     std::atomic<bool> started = false;
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
@@ -217,6 +224,8 @@ TEST_F(ClosingTests, ASlowWindDownShowsTheSheetForTwoSeconds)
     answerCall->fire();
     EXPECT_EQ(answer, std::optional<bool>(true));
     EXPECT_TRUE(!sheet || !sheet->isVisible());
+    // Both waits still hold their calls; the wind-down and the closed engine are let go all the same.
+    EXPECT_TRUE(processEventsUntil([&] { return engine.expired() && queue.expired(); })) << "the closed engine is let go";
 }
 
 // A revert during the save check (the user chose the saved document over the changes) refuses

@@ -52,6 +52,8 @@ void ORVBudgetSummaryViewController::presentEditor(ORVViewController* editor, QW
         m_editorPopover->popover() ? (void)m_editorPopover->popover()->close() : m_editorPopover->deleteLater();
     editor->setPresentingViewController(this);
     auto* popover = new ORVMPopoverViewController(editor, this);
+    // The popover controller lets its content controller go when deleted: the editor goes with it.
+    connect(popover, &QObject::destroyed, editor, &QObject::deleteLater);
     popover->setContentViewInset(QMargins(12, 12, 12, 12));
     m_editorPopover = popover;
     QWidget* from = anchor ? anchor : (isViewLoaded() ? view() : nullptr);

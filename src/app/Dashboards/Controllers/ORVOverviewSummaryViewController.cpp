@@ -959,6 +959,9 @@ void ORVOverviewSummaryViewController::configureSummary(QWidget* anchor)
     configuration->setDelegate(this);
     auto* popover = new ORVMPopoverViewController(configuration, this);
     configuration->setParent(popover);
+    // The popover controller lets its content controller go when deleted (with this page, say,
+    // while it is shown): the configuration goes with it.
+    connect(popover, &QObject::destroyed, configuration, &QObject::deleteLater);
     m_summaryConfigurationPopover = popover;
     QWidget* host = anchor->parentWidget() ? anchor->parentWidget() : anchor;
     const QRect rect = anchor->parentWidget() ? anchor->geometry() : anchor->rect();

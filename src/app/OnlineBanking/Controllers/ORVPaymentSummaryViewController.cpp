@@ -235,6 +235,8 @@ void ORVPaymentSummaryViewController::showPaymentDetail(const ORVPaymentRepresen
         m_detailPopover->popover()->close();
     auto* detail = new ORVPaymentDetailViewController(row->payment());
     auto* popover = new ORVMPopoverViewController(detail, this);
+    // The popover controller lets its content controller go when deleted: the detail goes with it.
+    connect(popover, &QObject::destroyed, detail, &QObject::deleteLater);
     m_detailPopover = popover;
     ORVMPopover* shown = popover->presentRelativeToRect(anchor->rect(), anchor, Qt::RightEdge);
     if (!shown) {

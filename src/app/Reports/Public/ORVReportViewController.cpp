@@ -479,6 +479,8 @@ void ORVReportViewController::editReport(QObject* sender)
     editor->setDelegate(m_editorDelegate.get());
     auto* popover = new ORVMPopoverViewController(editor, this);
     editor->setParent(popover);
+    // The popover controller lets its content controller go when deleted: the editor goes with it.
+    connect(popover, &QObject::destroyed, editor, &QObject::deleteLater);
     popover->setContentViewInset(QMargins());
     m_editorPopover = popover;
     if (ORVMPopover* shown = popover->presentRelativeToRect(anchor, anchorView, Qt::BottomEdge))

@@ -23,6 +23,8 @@
 #include <QMainWindow>
 
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -225,13 +227,20 @@ void ORVDocument::shouldCloseWindowController(ORVDocumentWindowController* contr
 
 namespace {
 
+// The two waits of a wind-down.
+struct ORVDocumentWindDownCalls {
+    std::unique_ptr<ORVDelayedCall> sheetCall;
+    std::unique_ptr<ORVDelayedCall> answerCall;
+};
+
 // One wind-down: the time before which the answer may not come (moved on when the sheet shows),
-// the sheet, and the two waits.
+// the sheet, and the two waits. The state lives while the engine closes (the closing work holds
+// it) and while the answer waits (the answer's call holds it); the sheet's call holds it weakly,
+// so a wait keeps nothing alive once the wind-down has answered.
 struct ORVDocumentWindDown {
     orv::Date deadline;
     QPointer<ORVMProgressAlert> sheet;
-    std::unique_ptr<ORVDelayedCall> sheetCall;
-    std::unique_ptr<ORVDelayedCall> answerCall;
+    std::shared_ptr<ORVDocumentWindDownCalls> calls = std::make_shared<ORVDocumentWindDownCalls>();
     bool answered = false;
 };
 
@@ -258,8 +267,8 @@ void ORVDocument::windDown(std::function<void(bool)> answer)
     };
     auto windDown = std::make_shared<ORVDocumentWindDown>();
     windDown->deadline = m_environment.now();
-    windDown->sheetCall = makeCall();
-    windDown->answerCall = makeCall();
+    windDown->calls->sheetCall = makeCall();
+    windDown->calls->answerCall = makeCall();
     // Queued work is cancelled; the engine closes after whatever still runs on the input lane and
     // after a last cloud sync of the local changes (a saved document with cloud sync on).
     const bool cloudSync = orvDocumentCloudSync(m_environment.userDefaults());
@@ -273,17 +282,19 @@ void ORVDocument::windDown(std::function<void(bool)> answer)
         if (windDown->answered)
             return;
         windDown->answered = true;
-        windDown->sheetCall->cancel();
+        windDown->calls->sheetCall->cancel();
         if (windDown->sheet) {
             windDown->sheet->dismissAlert(-1000);
             windDown->sheet->deleteLater();
         }
-        // The waits hold this very call: they go once it has returned.
+        // The answer's wait may be running this very call: the waits leave the state now (which
+        // breaks the state's hold on the calls that hold it) and are destroyed once it has returned.
+        auto retired = std::exchange(windDown->calls, nullptr);
         QMetaObject::invokeMethod(
             qApp,
-            [windDown] {
-                windDown->sheetCall.reset();
-                windDown->answerCall.reset();
+            [retired] {
+                retired->sheetCall.reset();
+                retired->answerCall.reset();
             },
             Qt::QueuedConnection);
         answer(true);
@@ -292,7 +303,7 @@ void ORVDocument::windDown(std::function<void(bool)> answer)
         // Once shown, the sheet stays until its deadline.
         const double wait = windDown->deadline.timeIntervalSince(environment.now());
         if (wait > 0)
-            windDown->answerCall->start(int(std::ceil(wait * 1000)), finish);
+            windDown->calls->answerCall->start(int(std::ceil(wait * 1000)), finish);
         else
             finish();
     };
@@ -309,8 +320,12 @@ void ORVDocument::windDown(std::function<void(bool)> answer)
             },
             Qt::QueuedConnection);
     });
-    windDown->sheetCall->start(ORVDocumentWindDownSheetDelayMs, [self, windDown, queue, environment] {
-        if (!self || windDown->answered || queue->operationCount() == 0)
+    const std::weak_ptr<ORVDocumentWindDown> weakWindDown = windDown;
+    const std::weak_ptr<ORVCAccountingOperationQueue> weakQueue = queue;
+    windDown->calls->sheetCall->start(ORVDocumentWindDownSheetDelayMs, [self, weakWindDown, weakQueue, environment] {
+        const auto windDown = weakWindDown.lock();
+        const auto queue = weakQueue.lock();
+        if (!self || !windDown || windDown->answered || !queue || queue->operationCount() == 0)
             return;
         auto progress = ORVMProgress::create(-1);
         progress->setCancellable(false);

@@ -379,6 +379,10 @@ void ORVCalendarSummaryViewController::calendarViewDidSelectTransactionSummary(O
 
 void ORVCalendarSummaryViewController::showBesideRect(ORVMPopoverViewController* popover, const QRectF& rect)
 {
+    // A popover controller lets its content controller go when it is deleted: the inspector goes
+    // with it here.
+    if (ORVMViewController* inspector = popover->contentViewController())
+        connect(popover, &QObject::destroyed, inspector, &QObject::deleteLater);
     ORVMPopover* shown = popover->presentRelativeToRect(rect.toAlignedRect(), m_calendarView, Qt::RightEdge);
     if (!shown) {
         popover->deleteLater();
