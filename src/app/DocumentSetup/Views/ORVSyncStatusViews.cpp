@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -41,6 +42,14 @@ QPushButton* syncStatusViewsButton(const QString& name, const QString& title, QW
     button->setAutoDefault(false);
     return button;
 }
+
+// The Delete column's cells hold their buttons: the cell's own text (the button's title) is not
+// drawn under them, where it showed beside a button the table had not placed yet.
+class ORVSyncDocumentsButtonCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter*, const QStyleOptionViewItem&, const QModelIndex&) const override {}
+};
 
 } // namespace
 
@@ -146,6 +155,7 @@ void ORVSyncManageDocumentsView::setModel(QAbstractItemModel* model, int deleteC
     m_model = model;
     m_deleteColumn = deleteColumn;
     m_table->setModel(model);
+    m_table->setItemDelegateForColumn(deleteColumn, new ORVSyncDocumentsButtonCellDelegate(m_table));
     QHeaderView* header = m_table->horizontalHeader();
     header->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int column = 1; column < model->columnCount(); ++column)
