@@ -2,6 +2,7 @@
 
 #include "OnlineBanking/Controllers/ORVAccountAssociationActions.h"
 #include "OnlineBanking/Controllers/ORVAccountConnectionActions.h"
+#include "OnlineBanking/Controllers/ORVAccountConnectionAssociationStep.h"
 #include "OnlineBanking/Controllers/ORVAccountConnectionStatusStep.h"
 #include "OnlineBanking/Controllers/ORVAccountOFXLoginStep.h"
 #include "OnlineBanking/Controllers/ORVAccountSelectExistingAccountStep.h"
@@ -9,7 +10,6 @@
 #include "OnlineBanking/Controllers/ORVAccountSetupSteps.h"
 #include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
 #include "OnlineBanking/Controllers/ORVAccountSourceSelectionStep.h"
-#include "OnlineBanking/Controllers/ORVAccountSpecAssociationStep.h"
 #include "OnlineBanking/Controllers/ORVAccountWebConnectFileSelectionStep.h"
 #include "OnlineBanking/Controllers/ORVDirectAccessAccountActions.h"
 #include "OnlineBanking/Controllers/ORVDirectAccessLoginSessionCoordinator.h"

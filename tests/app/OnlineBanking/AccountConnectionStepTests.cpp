@@ -3,8 +3,8 @@
 // catalogue, taking it offline after the question) and the association of the accounts found at
 // the bank with the account being connected (locked rows, the pairing moving with the pick); the
 // check of a direct-access connection and the login coordinator that asks the bank's questions.
+#include "OnlineBanking/Controllers/ORVAccountConnectionAssociationStep.h"
 #include "OnlineBanking/Controllers/ORVAccountConnectionStatusStep.h"
-#include "OnlineBanking/Controllers/ORVAccountSpecAssociationStep.h"
 #include "OnlineBanking/Controllers/ORVDirectAccessLoginSessionCoordinator.h"
 #include "OnlineBanking/ORVOnlineBankingModule.h"
 #include "OnlineBanking/Presenters/ORVAccountConnection.h"

@@ -4,9 +4,9 @@
 // the bank's own sign-in screen and its security question inside the assistant, the three accounts the service found listed, two of them ticked; the document then
 // has exactly those two accounts with their transactions and balances, and the item stays at the
 // service. Run in a child process of its own (the catalogue and the factory are the process's).
+#include "OnlineBanking/Controllers/ORVAccountConnectionAssociationStep.h"
 #include "OnlineBanking/Controllers/ORVAccountConnectionStatusStep.h"
 #include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
-#include "OnlineBanking/Controllers/ORVAccountSpecAssociationStep.h"
 #include "OnlineBanking/Controllers/ORVDirectAccessLoginStep.h"
 #include "OnlineBanking/Controllers/ORVIdentityLoginSteps.h"
 #include "OnlineBanking/ORVOnlineBankingModule.h"

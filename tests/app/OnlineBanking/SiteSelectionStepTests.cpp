@@ -4,11 +4,11 @@
 // question, the site search with its keys and its create button, the ways to connect, and the web
 // address of an institution that is not listed.
 #include "AccountViews/Presenters/ORVPrimaryAccountHeader.h"
+#include "OnlineBanking/Controllers/ORVAccountConnectionAssociationStep.h"
 #include "OnlineBanking/Controllers/ORVAccountConnectionStatusStep.h"
 #include "OnlineBanking/Controllers/ORVAccountOFXLoginStep.h"
 #include "OnlineBanking/Controllers/ORVAccountSiteSelectionSteps.h"
 #include "OnlineBanking/Controllers/ORVAccountSourceSelectionStep.h"
-#include "OnlineBanking/Controllers/ORVAccountSpecAssociationStep.h"
 #include "OnlineBanking/Controllers/ORVAccountWebConnectFileSelectionStep.h"
 #include "OnlineBanking/ORVOnlineBankingModule.h"
 #include "OnlineBanking/Presenters/ORVAccountSelectionRowItem.h"

@@ -1,4 +1,4 @@
-#include "OnlineBanking/Controllers/ORVAccountSpecAssociationStep.h"
+#include "OnlineBanking/Controllers/ORVAccountConnectionAssociationStep.h"
 
 #include "OnlineBanking/Public/ORVAssistantScreenPlaceholders.h"
 
