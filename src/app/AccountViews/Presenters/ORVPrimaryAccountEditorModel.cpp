@@ -261,6 +261,14 @@ bool ORVPrimaryAccountEditorModel::setRoutingNumber(const QString& number, orv::
 
 bool ORVPrimaryAccountEditorModel::save(orv::Error* error)
 {
+    orv::Error failure;
+    if (stageAndCommit(&failure))
+        return true;
+    return orv::setError(error, ORVDocumentAccess::worded(failure));
+}
+
+bool ORVPrimaryAccountEditorModel::stageAndCommit(orv::Error* error)
+{
     const auto account = primaryAccount();
     if (!account || !m_context)
         return orv::setError(error,
@@ -309,8 +317,5 @@ bool ORVPrimaryAccountEditorModel::save(orv::Error* error)
         if (!orvcDeleteOrganization(context, unused, &failure))
             ORVFLog("Error removing unused organization: %1, error: %2", unused->name(), failure.localizedDescription());
     }
-    orv::Error failure;
-    if (context.commitChanges(&failure))
-        return true;
-    return orv::setError(error, ORVDocumentAccess::worded(failure));
+    return context.commitChanges(error);
 }

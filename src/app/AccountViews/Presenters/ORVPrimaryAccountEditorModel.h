@@ -100,6 +100,8 @@ public:
     [[nodiscard]] bool save(orv::Error* error = nullptr);
 
 private:
+    // The steps of `save`, with the error as the step gave it.
+    bool stageAndCommit(orv::Error* error);
     std::optional<ORVPrimaryAccountConnectionInfo> connectionInfo();
 
     std::shared_ptr<ORVCAccountingContext> m_context;
