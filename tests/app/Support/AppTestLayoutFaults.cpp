@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
@@ -589,13 +590,19 @@ QStringList layoutFaultsOf(QWidget* widget, bool withScreen)
         return faults;
     layoutFaultsWalk(widget, widget, faults);
     layoutFaultsOfDrawnTexts(widget, faults);
-    // A dialog's title is shown by the window manager, which shortens what does not fit.
-    if (qobject_cast<QDialog*>(widget) && widget->isWindow())
-        if (const int needed = orvmTitleBarWidthForWindow(widget); widget->width() < needed)
-            faults << QStringLiteral("the title \"%1\" needs a window %2 wide, not %3")
-                          .arg(widget->windowTitle())
+    // A window's title is shown by the window manager in the desktop's title font, beside the
+    // title bar's buttons, and what does not fit is cut ("Fiscal Ye… — Tallora").
+    if (orvmWindowHasTitleBar(widget) && !widget->windowTitle().isEmpty()) {
+        const QString title = orvmTitleBarText(widget);
+        const int needed = int(std::ceil(QFontMetricsF(orvmTitleBarFont()).horizontalAdvance(title)));
+        if (const int room = widget->width() - orvmTitleBarButtonsAllowance; needed > room)
+            faults << QStringLiteral("the title \"%1\" needs %2 of the title bar's %3 (a window %4 wide, not %5)")
+                          .arg(title)
                           .arg(needed)
+                          .arg(room)
+                          .arg(needed + orvmTitleBarButtonsAllowance)
                           .arg(widget->width());
+    }
     if (withScreen && widget->isWindow() && widget->isVisible()) {
         const QScreen* screen = widget->screen();
         const QRect available = screen ? screen->availableGeometry() : QRect();

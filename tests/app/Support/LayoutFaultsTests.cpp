@@ -8,11 +8,13 @@
 #include "Layout/Rows/ORVCLayoutRowPrimitive.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Primitives/ORVMLayoutLabelPrimitive.h"
+#include "MacOSSupport/Support/ORVMWindowPlacement.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,6 +29,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -117,16 +120,75 @@ TEST(LayoutFaults, EachKindOfFaultIsFound)
     }
 }
 
-TEST(LayoutFaults, ADialogNarrowerThanItsTitleIsFound)
+namespace {
+
+// The width a window needs for the title bar to show `shown` whole in the title font.
+int layoutFaultsTitleWindowWidth(const QString& shown)
 {
-    QDialog dialog;
-    dialog.setWindowTitle(QStringLiteral("Require a password to open this document"));
-    dialog.resize(160, 80);
-    const QStringList faults = apptest::layoutFaults(&dialog);
+    return int(std::ceil(QFontMetricsF(orvmTitleBarFont()).horizontalAdvance(shown))) + orvmTitleBarButtonsAllowance;
+}
+
+} // namespace
+
+// A window or sheet narrower than its title as the title bar shows it (the placeholder resolved,
+// the application's name after it, in the title font, beside the title bar's buttons) is found;
+// one just wide enough, and windows the window manager draws no title for, are not.
+TEST(LayoutFaults, AWindowNarrowerThanItsTitleIsFound)
+{
+    const QString application = QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+    const QString budget = QStringLiteral("Fiscal Year Budget");
+    const struct {
+        const char* what;
+        Qt::WindowFlags flags;
+        QString title;
+        bool modified;
+        int width;
+        const char* found; // nullptr: no fault
+    } cases[] = {
+        {"a document window at a sheet's width", Qt::Window, budget + QStringLiteral("[*]"), false, 240,
+         "the title \"Fiscal Year Budget \u2014 "},
+        {"a sheet at a small minimum", Qt::Dialog, budget, false, 160, "the title \"Fiscal Year Budget \u2014 "},
+        {"a document window just wide enough", Qt::Window, budget + QStringLiteral("[*]"), false,
+         layoutFaultsTitleWindowWidth(budget + application), nullptr},
+        {"the modified mark takes room", Qt::Window, budget + QStringLiteral("[*]"), true,
+         layoutFaultsTitleWindowWidth(budget + application), "the title \"Fiscal Year Budget* \u2014 "},
+        {"a title ending with the application's name gets it once", Qt::Dialog, budget + application, false,
+         layoutFaultsTitleWindowWidth(budget + application), nullptr},
+        {"a tool window", Qt::Tool, budget, false, 160, "the title \"Fiscal Year Budget \u2014 "},
+        {"a popup has no title bar", Qt::Popup, budget, false, 160, nullptr},
+        {"a frameless window has none", Qt::Window | Qt::FramelessWindowHint, budget, false, 160, nullptr},
+    };
+    for (const auto& entry : cases) {
+        QWidget window(nullptr, entry.flags);
+        window.setWindowTitle(entry.title);
+        window.setWindowModified(entry.modified);
+        window.resize(entry.width, 80);
+        const QStringList faults = apptest::layoutFaults(&window);
+        if (!entry.found) {
+            EXPECT_EQ(faults, QStringList()) << entry.what;
+            continue;
+        }
+        ASSERT_EQ(faults.size(), 1) << entry.what << ": " << qPrintable(faults.join(QLatin1Char('\n')));
+        EXPECT_TRUE(faults.first().startsWith(QString::fromUtf8(entry.found))) << entry.what << ": " << qPrintable(faults.first());
+    }
+}
+
+// At the window's minimum size: a sheet whose minimum is narrower than its title is found there;
+// fitted to its content (its title included) it is not.
+TEST(LayoutFaults, ASheetNarrowerThanItsTitleAtItsMinimumIsFoundThereUntilFitted)
+{
+    QDialog sheet;
+    sheet.setWindowTitle(QStringLiteral("Fiscal Year Budget"));
+    auto* layout = new QVBoxLayout(&sheet);
+    layout->addWidget(new QPushButton(QStringLiteral("Done"), &sheet));
+    sheet.setMinimumSize(180, 60);
+    sheet.resize(600, 120);
+    const QStringList faults = apptest::layoutFaultsAtCheckedSizes(&sheet);
     ASSERT_EQ(faults.size(), 1) << qPrintable(faults.join(QLatin1Char('\n')));
-    EXPECT_TRUE(faults.first().startsWith(QStringLiteral("the title \"Require a password"))) << qPrintable(faults.first());
-    dialog.resize(dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) * 3, 80);
-    EXPECT_EQ(apptest::layoutFaults(&dialog), QStringList()) << "wide enough";
+    EXPECT_TRUE(faults.first().startsWith(QStringLiteral("at 180 × 60: the title \"Fiscal Year Budget"))) << qPrintable(faults.first());
+
+    orvmFitWindowToContent(&sheet);
+    EXPECT_EQ(apptest::layoutFaultsAtCheckedSizes(&sheet), QStringList());
 }
 
 TEST(LayoutFaults, AnElidedTextOnPurposeOrACommandsEllipsisIsNoFault)

@@ -46,7 +46,7 @@ void ORVDocumentMainWindowController::windowDidLoad()
     ORVDocumentWindowController::windowDidLoad();
     ORVDocumentStatusBoardSummary::startFollowingMessages(orvDocument());
     // Small enough for a laptop's half screen, large enough that the list and menus stay usable.
-    window()->setMinimumSize(ORVDocumentMainWindowMinimumSize);
+    setWindowMinimumSize(ORVDocumentMainWindowMinimumSize);
     // Room for the sidebar beside a page at its natural width, within the screen.
     QSize size = ORVDocumentMainWindowDefaultSize;
     if (const QScreen* screen = window()->screen())

@@ -6,6 +6,8 @@
 #include "Shell/ORVShellActions.h"
 #include "Shell/Public/ORVViewController.h"
 
+#include "MacOSSupport/Support/ORVMWindowPlacement.h"
+
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QMetaMethod>
@@ -71,8 +73,20 @@ void ORVDocumentWindowController::updateWindowTitle()
 {
     if (!isWindowLoaded() || !m_document)
         return;
-    window()->setWindowTitle(windowTitleForDocumentDisplayName(m_document->displayName()));
+    const QString title = windowTitleForDocumentDisplayName(m_document->displayName());
+    window()->setWindowTitle(title);
     window()->setWindowModified(m_document->isDocumentEdited());
+    // Fitted once marked: the title bar's "*" takes room too.
+    if (const QString fitted = orvmTitleFittingSmallestScreen(window(), title); fitted != title)
+        window()->setWindowTitle(fitted);
+    orvmFitMinimumWidthToTitle(window(), m_ownMinimumWidth);
+}
+
+void ORVDocumentWindowController::setWindowMinimumSize(const QSize& size)
+{
+    m_ownMinimumWidth = size.width();
+    window()->setMinimumSize(size);
+    orvmFitMinimumWidthToTitle(window(), m_ownMinimumWidth);
 }
 
 QString ORVDocumentWindowController::windowTitleForDocumentDisplayName(const QString& displayName) const

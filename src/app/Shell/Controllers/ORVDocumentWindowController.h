@@ -141,7 +141,11 @@ protected:
     // The window's title for the document's display name: the name with the modified mark and, for
     // a read-only document, "Read-Only".
     virtual QString windowTitleForDocumentDisplayName(const QString& displayName) const;
+    // Sets the title (shortened where even the smallest screen's width could not show it whole) and
+    // keeps the window's minimum width wide enough for it.
     void updateWindowTitle();
+    // The window's own minimum size; its minimum width grows beyond it for a long title.
+    void setWindowMinimumSize(const QSize& size);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
@@ -231,6 +235,7 @@ private:
     bool m_shouldCloseDocument = false;
     bool m_sendingToShownPage = false;
     bool m_closingAgreed = false;
+    int m_ownMinimumWidth = 0;
     // While the loaded window asks its content for its first data: a pause of the idle queue runs
     // its block at once (see windowDidLoad).
     bool m_runsIdlePausesAtOnce = false;

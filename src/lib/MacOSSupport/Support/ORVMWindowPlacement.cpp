@@ -1,8 +1,8 @@
 #include "MacOSSupport/Support/ORVMWindowPlacement.h"
 
-#include <QApplication>
 #include <QEvent>
-#include <QFontMetrics>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -54,6 +55,41 @@ public:
 private:
     QWidget* m_window;
 };
+
+// The title bar's text for a window titled `title`: the "[*]" placeholder resolved as the widget
+// set does (an odd run of them leaves its last one as "*" while the window is modified, or takes
+// it away; "[*][*]" then stands for one placeholder), the application's display name after a dash
+// as the platform's windows add it.
+QString titleBarTextForTitle(const QWidget* window, const QString& title)
+{
+    if (title.isEmpty())
+        return QString();
+    static const QString placeholder = QStringLiteral("[*]");
+    const bool marked =
+        window && window->isWindowModified() && window->style()->styleHint(QStyle::SH_TitleBar_ModifyNotification, nullptr, window);
+    QString text = title;
+    for (qsizetype index = text.indexOf(placeholder); index != -1; index = text.indexOf(placeholder, index)) {
+        index += placeholder.size();
+        int count = 1;
+        for (; text.indexOf(placeholder, index) == index; index += placeholder.size())
+            ++count;
+        if (count % 2 == 0)
+            continue;
+        const qsizetype last = text.lastIndexOf(placeholder, index - 1);
+        text.replace(last, placeholder.size(), marked ? QStringLiteral("*") : QString());
+        index = last + (marked ? 1 : 0);
+    }
+    text.replace(QStringLiteral("[*][*]"), placeholder);
+    const QString application = QGuiApplication::applicationDisplayName();
+    if (!application.isEmpty() && !text.endsWith(application))
+        text += QStringLiteral(" \u2014 ") + application;
+    return text;
+}
+
+int titleBarWidthForText(const QString& text)
+{
+    return int(std::ceil(QFontMetricsF(orvmTitleBarFont()).horizontalAdvance(text))) + orvmTitleBarButtonsAllowance;
+}
 
 } // namespace
 
@@ -159,20 +195,87 @@ void orvmPlaceSheetOverParent(QWidget* sheet, const QWidget* parent)
     sheet->setGeometry(orvmGeometryOnScreen(sheet, geometry, parentWindow));
 }
 
+bool orvmWindowHasTitleBar(const QWidget* window)
+{
+    if (!window || !window->isWindow() || (window->windowFlags() & Qt::FramelessWindowHint))
+        return false;
+    switch (window->windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Sheet:
+    case Qt::Drawer:
+    case Qt::Tool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString orvmTitleBarText(const QWidget* window)
+{
+    return window ? titleBarTextForTitle(window, window->windowTitle()) : QString();
+}
+
+QFont orvmTitleBarFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    return font;
+}
+
 int orvmTitleBarWidthForWindow(const QWidget* window)
 {
-    if (!window || window->windowTitle().isEmpty())
+    if (!orvmWindowHasTitleBar(window))
         return 0;
-    QString title = window->windowTitle();
-    title.remove(QStringLiteral("[*]"));
-    const QString application = QGuiApplication::applicationDisplayName();
-    if (!application.isEmpty() && !title.endsWith(application))
-        title += QStringLiteral(" \u2014 ") + application;
-    QFont font = QApplication::font();
-    font.setBold(true);
-    // Close, maximise and minimise, a margin each side.
-    const int button = std::max(16, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
-    return QFontMetrics(font).horizontalAdvance(title) + 3 * button + 2 * button / 2;
+    const QString title = orvmTitleBarText(window);
+    if (title.isEmpty())
+        return 0;
+    return titleBarWidthForText(title);
+}
+
+int orvmTitleMinimumWidthLimit(const QWidget* window)
+{
+    const QMargins margins = orvmWindowFrameMargins(window);
+    return orvmSmallestSupportedScreenSize.width() - margins.left() - margins.right();
+}
+
+void orvmFitMinimumWidthToTitle(QWidget* window, int ownMinimumWidth)
+{
+    if (!window)
+        return;
+    const int forTitle = std::min(orvmTitleBarWidthForWindow(window), orvmTitleMinimumWidthLimit(window));
+    const int minimum = std::min(std::max(ownMinimumWidth, forTitle), window->maximumWidth());
+    if (minimum != window->minimumWidth())
+        window->setMinimumWidth(minimum);
+}
+
+QString orvmTitleFittingSmallestScreen(const QWidget* window, const QString& title)
+{
+    const int limit = orvmTitleMinimumWidthLimit(window);
+    const qsizetype placeholder = title.indexOf(QStringLiteral("[*]"));
+    const QString name = placeholder < 0 ? title : title.left(placeholder);
+    const QString rest = placeholder < 0 ? QString() : title.mid(placeholder);
+    const auto fits = [&](const QString& shortened) {
+        return titleBarWidthForText(titleBarTextForTitle(window, shortened + rest)) <= limit;
+    };
+    if (name.isEmpty() || fits(name))
+        return title;
+    const QString ellipsis(QChar(0x2026));
+    // Whole words from the start, as many as fit.
+    QString words;
+    for (qsizetype end = name.indexOf(QLatin1Char(' ')); end > 0; end = name.indexOf(QLatin1Char(' '), end + 1)) {
+        const QString candidate = name.left(end).trimmed() + ellipsis;
+        if (!fits(candidate))
+            break;
+        words = candidate;
+    }
+    if (!words.isEmpty())
+        return words + rest;
+    // A first word too long on its own: as many of its letters as fit.
+    qsizetype letters = name.size() - 1;
+    while (letters > 1 && !fits(name.left(letters) + ellipsis))
+        --letters;
+    return name.left(letters) + ellipsis + rest;
 }
 
 void orvmFitWindowToContent(QWidget* window)
@@ -181,7 +284,7 @@ void orvmFitWindowToContent(QWidget* window)
         return;
     if (window->layout())
         window->layout()->activate();
-    const int titleWidth = orvmTitleBarWidthForWindow(window);
+    const int titleWidth = std::min(orvmTitleBarWidthForWindow(window), orvmTitleMinimumWidthLimit(window));
     if (titleWidth > window->minimumWidth())
         window->setMinimumWidth(std::min(titleWidth, window->maximumWidth()));
     window->adjustSize();

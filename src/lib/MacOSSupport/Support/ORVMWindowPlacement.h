@@ -5,8 +5,11 @@
 
 #include "MacOSSupport/ORVMacOSSupportExport.h"
 
+#include <QFont>
 #include <QMargins>
 #include <QRect>
+#include <QSize>
+#include <QString>
 
 class QScreen;
 class QWidget;
@@ -40,11 +43,57 @@ ORV_MACOS_SUPPORT_EXPORT void orvmPlaceWindowOnScreen(QWidget* window, const QWi
 // the parent's screen. Without a parent it is centred on its screen.
 ORV_MACOS_SUPPORT_EXPORT void orvmPlaceSheetOverParent(QWidget* sheet, const QWidget* parent);
 
-// The width a window needs for its title bar to show the whole title: the title as window
-// managers show it (with the application's display name after a dash) in the bold application
-// font, with room for the title bar's buttons. 0 for a window without a title.
+// The room a title bar keeps beside its title, in pixels at 96 dots an inch: four controls of
+// about 28 pixels with their spacing (the window menu or icon at one end; minimise, maximise and
+// close at the other, as the common desktops' decorations draw them) and 8 pixels of margin either
+// side of the title. A desktop that shows fewer buttons leaves the title more room than this.
+inline constexpr int orvmTitleBarButtonsAllowance = 4 * 28 + 2 * 8;
+
+// The smallest screen the program's windows are laid out for: the minimum sizes in use (the
+// watch list page's 820 pixels beside the sidebar's 180) fit within it. No window's minimum width is
+// made wider than it for the window's title.
+inline constexpr QSize orvmSmallestSupportedScreenSize(1024, 768);
+
+// Whether the window manager draws a title bar for the widget: a top-level window, dialog or tool
+// window (a sheet too, which has one on this platform), not a popup, tool tip, splash screen or
+// frameless window.
+ORV_MACOS_SUPPORT_TESTS_EXPORT bool orvmWindowHasTitleBar(const QWidget* window);
+
+// The title as the window's title bar shows it: the window title with its "[*]" placeholder
+// resolved as the widget set resolves it (a "*" while the window is modified, nothing otherwise;
+// "[*][*]" stands for the placeholder itself), then the application's display name after a dash
+// unless the title already ends with it, as the platform's windows write it. Empty for a window
+// without a title.
+ORV_MACOS_SUPPORT_TESTS_EXPORT QString orvmTitleBarText(const QWidget* window);
+
+// The font a title bar writes its title in: the desktop's title font, bold as most desktops draw
+// it (where the desktop names no title font, its default font).
+ORV_MACOS_SUPPORT_TESTS_EXPORT QFont orvmTitleBarFont();
+
+// The width a window needs for its title bar to show the whole title: the title bar's text in the
+// title bar's font, with `orvmTitleBarButtonsAllowance` beside it. 0 for a window without a title
+// or without a title bar.
 ORV_MACOS_SUPPORT_TESTS_EXPORT int orvmTitleBarWidthForWindow(const QWidget* window);
 
+// The widest a window's minimum width is made for its title: the smallest supported screen's
+// width less the window's side decorations.
+ORV_MACOS_SUPPORT_TESTS_EXPORT int orvmTitleMinimumWidthLimit(const QWidget* window);
+
+// Makes the window's minimum width at least `ownMinimumWidth` and wide enough for its whole title,
+// but never wider for its title than `orvmTitleMinimumWidthLimit`. Called again whenever the
+// title changes (a window named after a document or an account): a shorter title lets the
+// minimum go back down to the window's own.
+ORV_MACOS_SUPPORT_EXPORT void orvmFitMinimumWidthToTitle(QWidget* window, int ownMinimumWidth);
+
+// The title shortened, where need be, so that the window titled so needs no wider a title bar
+// than `orvmTitleMinimumWidthLimit`: of its part before a "[*]" placeholder (a document's or an
+// account's name; what follows, the placeholder and a state such as " — Read-Only", is kept) whole
+// words from its start and an ellipsis, else as many letters as fit and an ellipsis. The name
+// comes first, as it is what a person reads there; the application's display name stays after
+// it. Answered as it is when it fits.
+ORV_MACOS_SUPPORT_EXPORT QString orvmTitleFittingSmallestScreen(const QWidget* window, const QString& title);
+
 // Sizes a window (a sheet, a dialog) to its content once its texts are set: the layout's size,
-// and at least as wide as its title needs, which also becomes its minimum width.
+// and at least as wide as its title needs (up to `orvmTitleMinimumWidthLimit`), which also becomes
+// its minimum width.
 ORV_MACOS_SUPPORT_EXPORT void orvmFitWindowToContent(QWidget* window);
