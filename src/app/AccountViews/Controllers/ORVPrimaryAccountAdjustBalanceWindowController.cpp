@@ -1,5 +1,7 @@
 #include "AccountViews/Controllers/ORVPrimaryAccountAdjustBalanceWindowController.h"
 
+#include "MacOSSupport/Support/ORVMWindowPlacement.h"
+
 #include "AccountViews/Presenters/ORVAccountAmounts.h"
 
 #include "Foundation/Formatters/ORVFDateFormatter.h"
@@ -70,7 +72,7 @@ ORVAccountBalanceAdjustmentDialog::ORVAccountBalanceAdjustmentDialog(std::shared
     buttons->addWidget(m_cancelButton);
     buttons->addWidget(m_doneButton);
     column->addLayout(buttons);
-    setMinimumWidth(380);
+    orvmFitMinimumWidthToTitle(this, 380);
 }
 
 void ORVAccountBalanceAdjustmentDialog::windowDidLoad()
@@ -204,6 +206,7 @@ ORVPrimaryAccountAdjustRealEstateBalanceWindowController::ORVPrimaryAccountAdjus
 {
     setObjectName(QStringLiteral("ORVPrimaryAccountAdjustRealEstateBalanceWindow"));
     setWindowTitle(tr("Adjust Value"));
+    orvmFitMinimumWidthToTitle(this, 380);
     setAdjustedBalance(estimatedValue);
     setAdjustmentDate(onDate);
     windowDidLoad();

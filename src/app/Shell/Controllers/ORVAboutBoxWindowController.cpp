@@ -1,5 +1,7 @@
 #include "Shell/Controllers/ORVAboutBoxWindowController.h"
 
+#include "MacOSSupport/Support/ORVMWindowPlacement.h"
+
 #include "ORVBuildInformation.h"
 #include "Shell/Public/ORVApplicationLogCategory.h"
 
@@ -64,9 +66,9 @@ QWidget* ORVAboutBoxWindowController::window()
         label->setAlignment(Qt::AlignHCenter);
         layout->addWidget(label);
     }
-    m_window->setMinimumWidth(380);
+    orvmFitMinimumWidthToTitle(m_window, 380);
     m_window->adjustSize();
-    m_window->setFixedSize(m_window->sizeHint().expandedTo(QSize(380, 0)));
+    m_window->setFixedSize(m_window->sizeHint().expandedTo(QSize(m_window->minimumWidth(), 0)));
     for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
         auto* shortcut = new QShortcut(key, m_window);
         connect(shortcut, &QShortcut::activated, m_window, &QWidget::hide);

@@ -127,6 +127,7 @@ void ORVFeedbackWindowController::loadWindow()
     layout->addWidget(m_note);
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), m_window);
     connect(close, &QShortcut::activated, m_window, &QWidget::close);
+    orvmFitMinimumWidthToTitle(m_window, 0);
     m_window->resize(480, 240);
     selectPage();
 }

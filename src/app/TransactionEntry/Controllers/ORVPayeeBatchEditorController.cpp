@@ -1,5 +1,7 @@
 #include "TransactionEntry/Controllers/ORVPayeeBatchEditorController.h"
 
+#include "MacOSSupport/Support/ORVMWindowPlacement.h"
+
 #include "TransactionEntry/Public/ORVTransactionTemplateEditorController.h"
 
 #include "MacOSSupport/Controls/ORVMAutoCompleteTextField.h"
@@ -43,6 +45,7 @@ ORVPayeeBatchEditorController::ORVPayeeBatchEditorController(ORVPayeeBatchEdit::
     m_completion = new ORVTransactionTemplateEditorController(this);
     m_completion->setAccountingContext(m_edit.accountingContext());
     m_completion->setTemplateTextField(m_titleField);
+    orvmFitMinimumWidthToTitle(this, 0);
 }
 
 ORVPayeeBatchEditorController::~ORVPayeeBatchEditorController()

@@ -1,5 +1,7 @@
 #include "TransactionEntry/Controllers/ORVTemplateOfferSheet.h"
 
+#include "MacOSSupport/Support/ORVMWindowPlacement.h"
+
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 
 #include <QCheckBox>
@@ -40,6 +42,7 @@ ORVTemplateOfferSheet::ORVTemplateOfferSheet(const QString& messageText, const Q
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    orvmFitMinimumWidthToTitle(this, 0);
 }
 
 void ORVTemplateOfferSheet::beginSheetModalForWindow(QWidget* window, Completion completion)

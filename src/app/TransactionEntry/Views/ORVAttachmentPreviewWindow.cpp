@@ -1,5 +1,7 @@
 #include "TransactionEntry/Views/ORVAttachmentPreviewWindow.h"
 
+#include "MacOSSupport/Support/ORVMWindowPlacement.h"
+
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -8,6 +10,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 // A preview never decodes more than this many pixels.
@@ -26,7 +30,8 @@ ORVAttachmentPreviewWindow::ORVAttachmentPreviewWindow(const QUrl& file, const Q
 {
     setAttribute(Qt::WA_DeleteOnClose);
     const QFileInfo info(file.toLocalFile());
-    setWindowTitle(title.isEmpty() ? info.fileName() : title);
+    // A file's name may be longer than any screen: shortened to its first words there.
+    setWindowTitle(orvmTitleFittingSmallestScreen(this, title.isEmpty() ? info.fileName() : title));
     auto* layout = new QVBoxLayout(this);
 
     QImageReader reader(info.absoluteFilePath());
@@ -46,6 +51,7 @@ ORVAttachmentPreviewWindow::ORVAttachmentPreviewWindow(const QUrl& file, const Q
         label->setPixmap(QPixmap::fromImage(picture));
         layout->addWidget(label);
         resize(picture.size() + QSize(24, 24));
+        orvmFitMinimumWidthToTitle(this, 0);
         return;
     }
     auto* row = new QHBoxLayout;
@@ -75,5 +81,6 @@ ORVAttachmentPreviewWindow::ORVAttachmentPreviewWindow(const QUrl& file, const Q
     });
     buttons->addWidget(exportButton);
     layout->addLayout(buttons);
-    resize(sizeHint().expandedTo(QSize(320, 0)));
+    orvmFitMinimumWidthToTitle(this, 0);
+    resize(sizeHint().expandedTo(QSize(std::max(320, minimumWidth()), 0)));
 }

@@ -244,7 +244,10 @@ void orvmFitMinimumWidthToTitle(QWidget* window, int ownMinimumWidth)
     if (!window)
         return;
     const int forTitle = std::min(orvmTitleBarWidthForWindow(window), orvmTitleMinimumWidthLimit(window));
-    const int minimum = std::min(std::max(ownMinimumWidth, forTitle), window->maximumWidth());
+    // Where the window's own minimum or its layout's already holds the title, the window keeps its
+    // own (none leaves the width to the layout, which then never squeezes what it holds).
+    const int held = std::max(ownMinimumWidth, window->minimumSizeHint().width());
+    const int minimum = std::min(forTitle > held ? forTitle : ownMinimumWidth, window->maximumWidth());
     if (minimum != window->minimumWidth())
         window->setMinimumWidth(minimum);
 }

@@ -79,10 +79,11 @@ ORV_MACOS_SUPPORT_TESTS_EXPORT int orvmTitleBarWidthForWindow(const QWidget* win
 // width less the window's side decorations.
 ORV_MACOS_SUPPORT_TESTS_EXPORT int orvmTitleMinimumWidthLimit(const QWidget* window);
 
-// Makes the window's minimum width at least `ownMinimumWidth` and wide enough for its whole title,
-// but never wider for its title than `orvmTitleMinimumWidthLimit`. Called again whenever the
-// title changes (a window named after a document or an account): a shorter title lets the
-// minimum go back down to the window's own.
+// Makes the window's minimum width wide enough for its whole title where neither
+// `ownMinimumWidth` (the window's own minimum, 0 for none) nor its layout's minimum is, but never
+// wider for its title than `orvmTitleMinimumWidthLimit`; otherwise the window keeps its own
+// minimum (none: its layout's). Called again whenever the title changes (a window named after a
+// document or an account): a shorter title lets the minimum go back down.
 ORV_MACOS_SUPPORT_EXPORT void orvmFitMinimumWidthToTitle(QWidget* window, int ownMinimumWidth);
 
 // The title shortened, where need be, so that the window titled so needs no wider a title bar

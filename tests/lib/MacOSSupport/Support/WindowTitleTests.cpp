@@ -5,6 +5,8 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -87,6 +89,26 @@ TEST(WindowTitle, TheMinimumWidthFitsTheTitleUpToTheSmallestScreen)
     orvmFitMinimumWidthToTitle(&window, 480);
     EXPECT_EQ(window.minimumWidth(), orvmTitleMinimumWidthLimit(&window));
     EXPECT_LT(orvmTitleMinimumWidthLimit(&window), orvmSmallestSupportedScreenSize.width()) << "the window's sides are left out";
+}
+
+TEST(WindowTitle, AWindowWhoseLayoutHoldsItsTitleKeepsTheLayoutsMinimum)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Tax"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new QLineEdit(&window);
+    field->setMinimumWidth(orvmTitleBarWidthForWindow(&window) + 100);
+    layout->addWidget(field);
+    orvmFitMinimumWidthToTitle(&window, 0);
+    EXPECT_EQ(window.minimumWidth(), 0) << "no minimum of its own, which would squeeze the layout's";
+
+    window.setWindowTitle(QStringLiteral("Fiscal Year Budget for the Whole Household"));
+    ASSERT_GT(orvmTitleBarWidthForWindow(&window), window.minimumSizeHint().width());
+    orvmFitMinimumWidthToTitle(&window, 0);
+    EXPECT_EQ(window.minimumWidth(), orvmTitleBarWidthForWindow(&window));
+    window.setWindowTitle(QStringLiteral("Tax"));
+    orvmFitMinimumWidthToTitle(&window, 0);
+    EXPECT_EQ(window.minimumWidth(), 0) << "a shorter title gives the width back to the layout";
 }
 
 TEST(WindowTitle, ATitleTooLongForTheSmallestScreenKeepsWholeWordsOfItsNameFirst)
