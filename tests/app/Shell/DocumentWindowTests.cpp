@@ -6,6 +6,7 @@
 #include "Shell/ORVShellActions.h"
 
 #include "Accounting/Core/DataStore/ORVCAccountingDataStore.h"
+#include "MacOSSupport/Support/ORVMWindowPlacement.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>
@@ -28,6 +29,44 @@ bool documentWindowTestsSetMode(const QString& path, const QString& mode)
 }
 
 } // namespace
+
+// The title bar shows the document's name whole: the window's minimum width grows for a long name
+// (and back for a short one), and a name too long even for the smallest supported screen is
+// shortened to its first whole words rather than cut by the window manager.
+TEST(DocumentWindowTests, TheMinimumWidthKeepsTheDocumentsNameWholeInTheTitleBar)
+{
+    AppHarness shell;
+    orv::Error error;
+    ORVDocument* document = shell.controller().openUntitledDocumentAndDisplay(true, &error);
+    ASSERT_TRUE(document) << error.localizedDescription().toStdString();
+    QMainWindow* window = AppHarness::mainWindowController(document)->window();
+    EXPECT_EQ(window->minimumWidth(), ORVDocumentMainWindowMinimumSize.width()) << "\"Untitled\" fits the window's own minimum";
+
+    const auto saveAs = [&](const QString& name) {
+        shell.presenter->panelAnswers.push_back(QUrl::fromLocalFile(shell.folder.filePath(name)));
+        EXPECT_TRUE(AppHarness::send(document, ORVShellActions::saveDocumentAs));
+        EXPECT_TRUE(shell.presenter->errors.isEmpty()) << shell.presenter->errors.join(QStringLiteral("; ")).toStdString();
+    };
+    const QString longName = QStringLiteral("Fiscal Year Budget for the Household and the Cottage");
+    saveAs(longName);
+    EXPECT_EQ(window->windowTitle(), longName + QStringLiteral("[*]"));
+    EXPECT_GT(window->minimumWidth(), ORVDocumentMainWindowMinimumSize.width());
+    EXPECT_EQ(window->minimumWidth(), orvmTitleBarWidthForWindow(window)) << qPrintable(orvmTitleBarText(window));
+
+    QString tooLong = QStringLiteral("Fiscal Year Budget");
+    while (tooLong.size() < 200)
+        tooLong += QStringLiteral(" and Household");
+    saveAs(tooLong);
+    const QString title = window->windowTitle();
+    ASSERT_TRUE(title.endsWith(QStringLiteral("\u2026[*]"))) << qPrintable(title);
+    EXPECT_TRUE(tooLong.startsWith(title.section(QChar(0x2026), 0, 0) + QLatin1Char(' '))) << qPrintable(title);
+    EXPECT_EQ(window->minimumWidth(), orvmTitleBarWidthForWindow(window)) << qPrintable(orvmTitleBarText(window));
+    EXPECT_LE(window->minimumWidth(), orvmTitleMinimumWidthLimit(window));
+
+    saveAs(QStringLiteral("Household"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Household[*]"));
+    EXPECT_EQ(window->minimumWidth(), ORVDocumentMainWindowMinimumSize.width()) << "a short name gives the width back";
+}
 
 TEST(DocumentWindowTests, NewAccountsSaveAsCloseAndOpen)
 {
