@@ -4,6 +4,7 @@
 // tax codes window. The sheets are shown as a person sees them and answered with their buttons.
 #include "Settings/Controllers/ORVCategoryEditorSheet.h"
 #include "Settings/Controllers/ORVTaxCodesWindowController.h"
+
 #include "Settings/Presenters/ORVCategoryEditorModel.h"
 #include "Settings/Public/ORVCategoryEditorController.h"
 #include "app/Support/AppTestEvents.h"
@@ -13,6 +14,7 @@
 #include "app/TransactionEntry/RegisterTestBook.h"
 
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCategory.h"
+#include "MacOSSupport/Support/ORVMWindowPlacement.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -335,6 +337,7 @@ TEST(TaxCodesWindow, OneWindowReadsItsListOnce)
     EXPECT_EQ(controller.table()->rowCount(), controller.taxItems()->size());
     EXPECT_FALSE(controller.table()->item(0, 0)->text().isEmpty());
     EXPECT_TRUE(window->isVisible());
+    EXPECT_GE(window->minimumWidth(), orvmTitleBarWidthForWindow(window)) << "its title shows whole at its minimum width";
     apptest::renderWidget(window, QStringLiteral("Settings/tax-codes-window"));
 
     // A list whose root is a dictionary shows nothing.

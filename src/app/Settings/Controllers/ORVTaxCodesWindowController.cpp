@@ -1,5 +1,7 @@
 #include "Settings/Controllers/ORVTaxCodesWindowController.h"
 
+#include "MacOSSupport/Support/ORVMWindowPlacement.h"
+
 #include "platform/PropertyList.h"
 
 #include <QApplication>
@@ -90,6 +92,7 @@ QWidget* ORVTaxCodesWindowController::window()
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(table);
+    orvmFitMinimumWidthToTitle(window, 0);
     window->resize(560, 380);
     m_window = window;
     m_table = table;
