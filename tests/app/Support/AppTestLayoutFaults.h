@@ -1,11 +1,9 @@
 #pragma once
-// The check that keeps screens readable and reachable: text wider than the control that shows it,
-// texts drawn over each other, an amount drawn shortened or cut, a child widget reaching outside
-// its parent, a shown window reaching outside its screen's available geometry, and a control that
-// Tab passes by. The picture harness runs it on every picture it writes, at the window's size, at
-// its minimum size and at a large size.
+// The layout check (Shell/Public/ORVLayoutFaults.h, the one home of the check) as the picture
+// harness and the tests use it, with the list of pictures whose faults are known.
+#include "Shell/Public/ORVLayoutFaults.h"
+
 #include <QList>
-#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -14,36 +12,19 @@ class QWidget;
 
 namespace apptest {
 
-// Set to true on a control whose text is elided on purpose (a long name in a narrow column that
-// shows the rest in its tool tip); its elided text then does not count as clipped.
-inline constexpr const char* kElidesByDesignProperty = "orvElidesByDesign";
-// Set to true on a control the keyboard reaches another way on purpose (arrows within a group
-// that Tab enters once); Tab passing it by then does not count.
-inline constexpr const char* kOutOfTabOrderByDesignProperty = "orvOutOfTabOrderByDesign";
-// Set to true on a widget drawn over others on purpose (a countdown over a camera's picture); its
-// texts running into theirs do not count.
-inline constexpr const char* kDrawsOverByDesignProperty = "orvDrawsOverByDesign";
+inline constexpr const char* kElidesByDesignProperty = ORVLayoutElidesByDesignProperty;
+inline constexpr const char* kOutOfTabOrderByDesignProperty = ORVLayoutOutOfTabOrderByDesignProperty;
+inline constexpr const char* kDrawsOverByDesignProperty = ORVLayoutDrawsOverByDesignProperty;
 
-// The faults of the widget and everything inside it, a line each, naming the widget by class,
-// object name and text; empty when there are none. The widget is laid out at its size first, as
-// a picture of it would be.
+// See orvLayoutFaults.
 QStringList layoutFaults(QWidget* widget);
 
-// The faults at each of the sizes the check looks at: the widget's size, its minimum (the
-// minimum size, else the minimum size hint) and `large` bounded by the maximum size, each line
-// prefixed with the size. The widget is laid out at each and given its size back. A shown window
-// is checked at its size only.
+// See orvLayoutFaultsAtCheckedSizes.
 QStringList layoutFaultsAtCheckedSizes(QWidget* widget, const QSize& large = QSize(1440, 900));
 
-// A text the widget draws by painting (a layout view's label, a cell, a chart's caption) and
-// where it shows in the widget, before clipping.
-struct DrawnText {
-    QString text;
-    QRectF rect;
-};
+using DrawnText = ORVLayoutDrawnText;
 
-// The texts the widget and everything inside it draw, in the order drawn, once laid out at its
-// size as a picture of it would be.
+// See orvLayoutDrawnTexts.
 QList<DrawnText> drawnTexts(QWidget* widget);
 
 // Whether the picture is on the list of pictures whose faults are known and left to a later
