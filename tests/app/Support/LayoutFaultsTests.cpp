@@ -191,6 +191,26 @@ TEST(LayoutFaults, ASheetNarrowerThanItsTitleAtItsMinimumIsFoundThereUntilFitted
     EXPECT_EQ(apptest::layoutFaultsAtCheckedSizes(&sheet), QStringList());
 }
 
+// A document window at its own minimum (480 × 320) titled by a long name: found at that size;
+// with its minimum width fitted to the title it is not.
+TEST(LayoutFaults, ADocumentWindowNarrowerThanItsNameAtItsMinimumIsFoundThereUntilFitted)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Fiscal Year Budget for the Household and the Cottage[*]"));
+    window.setWindowModified(true);
+    window.setMinimumSize(480, 320);
+    window.resize(1000, 700);
+    const QStringList faults = apptest::layoutFaultsAtCheckedSizes(&window);
+    ASSERT_EQ(faults.size(), 1) << qPrintable(faults.join(QLatin1Char('\n')));
+    EXPECT_TRUE(faults.first().startsWith(
+        QStringLiteral("at 480 × 320: the title \"Fiscal Year Budget for the Household and the Cottage* \u2014 ")))
+        << qPrintable(faults.first());
+
+    orvmFitMinimumWidthToTitle(&window, 480);
+    EXPECT_GT(window.minimumWidth(), 480);
+    EXPECT_EQ(apptest::layoutFaultsAtCheckedSizes(&window), QStringList());
+}
+
 TEST(LayoutFaults, AnElidedTextOnPurposeOrACommandsEllipsisIsNoFault)
 {
     for (const char* text : {"Open…", "Choose Check for Updates… again.", "(Add ▸ Add Account…), then import."}) {
