@@ -24,7 +24,10 @@
 #include "platform/store/ManagedObjectContext.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 
+#include <QLayout>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -405,6 +408,45 @@ TEST(AccountEditor, TheConnectionButtonIsOnInThePopoverOverAWindowThatConnects)
     ASSERT_TRUE(editor->connectionButton()->isEnabled());
     editor->connectionButton()->click();
     EXPECT_EQ(window.accountIDs, QStringList{connected});
+}
+
+// The editor of every account has one width, its fields and its connection button one place:
+// another account's threshold name ("Credit Limit:"), connection ("Direct Download (OFX)") or
+// button title moves nothing.
+TEST(AccountEditor, EveryAccountsEditorKeepsItsWidthAndItsFieldsAndButtonInPlace)
+{
+    EditorBook book;
+    const QString connected = book.savings->uniqueID();
+    ORVPrimaryAccountEditorModel::setConnectionInfoReader([connected](ORVCAccountingContext&, const QString& accountID) {
+        return accountID == connected
+            ? std::optional(ORVPrimaryAccountConnectionInfo{2, QStringLiteral("OFX-77"), QStringLiteral("021000021")})
+            : std::nullopt;
+    });
+    // Across: the editor's width, the field's and the button's left edge and width.
+    struct Places {
+        int width = 0;
+        std::pair<int, int> field;
+        std::pair<int, int> button;
+    };
+    std::optional<Places> first;
+    for (const auto& account : {book.checking, book.card, book.loan, book.savings}) {
+        SCOPED_TRACE(account->name().toStdString());
+        ShownEditor shown(book, account);
+        QWidget* view = shown.editor->view();
+        view->layout()->activate();
+        QLineEdit* field = shown.editor->accountNumberField();
+        QPushButton* button = shown.editor->connectionButton();
+        const Places places{
+            view->width(), {field->mapTo(view, QPoint()).x(), field->width()}, {button->mapTo(view, QPoint()).x(), button->width()}};
+        if (!first) {
+            first = places;
+            continue;
+        }
+        EXPECT_EQ(places.width, first->width);
+        EXPECT_EQ(places.field, first->field);
+        EXPECT_EQ(places.button, first->button) << shown.editor->connectionButton()->text().toStdString();
+        EXPECT_GE(button->width(), button->sizeHint().width()) << "the button's title shows whole";
+    }
 }
 
 TEST(AccountEditor, Pictures)

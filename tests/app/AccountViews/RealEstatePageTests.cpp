@@ -35,6 +35,7 @@
 #include "MacOSSupport/Printing/ORVMLayoutPrintRootView.h"
 #include "support/FakeHttpServer.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QMutex>
 #include <QPageSize>
@@ -429,6 +430,46 @@ TEST(RealEstatePage, RecordingProposesTheConvertedEstimateAndCommitsOnOne)
     EXPECT_EQ(stored, assetpagetest::dec("330000"));
     ASSERT_TRUE(fixture.refresh());
     EXPECT_EQ(page->estimatedValueChange(), std::optional<orv::Decimal>(assetpagetest::dec("0")));
+}
+
+// A note's command stands at the row's right edge: a longer note (another address not found)
+// wraps beside it and does not move it.
+TEST(RealEstatePage, ANotesCommandKeepsItsPlaceWhenTheNoteGetsLonger)
+{
+    RealEstateFixture fixture;
+    fixture.answer(orvtest::FakeResponse::withStatus(200, realEstateNoMatch()));
+    ORVPrimaryAccountRealEstateViewController::setAddressAssistantRunner(
+        [](ORVPrimaryAccountRealEstateViewController*, const QString&, const std::shared_ptr<ORVCAccountingContext>&,
+           std::function<void(int)> done) { QTimer::singleShot(0, [done] { done(0); }); });
+    const auto clearRunner = qScopeGuard([] { ORVPrimaryAccountRealEstateViewController::setAddressAssistantRunner({}); });
+    ASSERT_TRUE(fixture.show(fixture.houseID));
+    auto* page = fixture.page();
+    ASSERT_EQ(page->connectionStatus(), 4);
+    QWidget* window = fixture.pageWindow.window->window();
+    const auto commandPlace = [&] {
+        EXPECT_TRUE(apptest::waitForPostedEvents());
+        page->layoutRootView()->updatePrimitiveLayoutIfNeeded();
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+            if (button->isVisible() && button->text() == QStringLiteral("Correct Address\u2026"))
+                return std::optional<QRect>(QRect(button->mapTo(window, QPoint()), button->size()));
+        return std::optional<QRect>();
+    };
+    const std::optional<QRect> shortNote = commandPlace();
+    ASSERT_TRUE(shortNote) << "the note's command shows";
+    fixture.picture("real-estate-page-no-match-short-address");
+
+    ORVPrimaryAccountRealEstateEstimateCache::clear();
+    fixture.data.setAddress(fixture.houseID, QStringLiteral("1200 North Riverside Meadows Boulevard, Apartment 14B"),
+                            QStringLiteral("Springfield"), QStringLiteral("IL"), QStringLiteral("62701"));
+    ASSERT_TRUE(fixture.book.save());
+    ASSERT_TRUE(fixture.refresh());
+    ASSERT_EQ(page->connectionStatus(), 4);
+    ASSERT_TRUE(page->badAddressLabelString().startsWith(QStringLiteral("1200 North Riverside"))) << "the longer note";
+    const std::optional<QRect> longNote = commandPlace();
+    ASSERT_TRUE(longNote);
+    EXPECT_EQ(longNote->x(), shortNote->x()) << "the command stays where it was";
+    EXPECT_EQ(longNote->right(), shortNote->right());
+    fixture.picture("real-estate-page-no-match-long-address");
 }
 
 TEST(RealEstatePage, TheAddressAssistantSavesOnlyWhenItReachesItsEnd)

@@ -6,6 +6,7 @@
 #include "app/Budgets/BudgetTestBook.h"
 #include "app/Reports/ReportTestBook.h"
 #include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestLayoutFaults.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 
@@ -611,6 +612,41 @@ TEST_F(BudgetSummaryPageTests, TheComparisonGraphFollowsThePeriodAndStopsAtToday
     page->setDisplayIntervalIndex(0);
     ASSERT_TRUE(waitForResults(1));
     EXPECT_EQ(labels(), (QStringList{"S", "M", "T", "W", "T", "F", "S"}));
+}
+
+// March's days are named by weekday letters under the graph. In a narrow window the days stand
+// closer than their letters are wide: every stride-th letter is drawn, so that none touch.
+TEST_F(BudgetSummaryPageTests, TheGraphsDayLettersNeverTouchInANarrowWindow)
+{
+    open(itemOf(householdID));
+    ORVBudgetComparisonLineGraphView* graphView = page->lineGraphView();
+    ASSERT_TRUE(graphView);
+    ORVBudgetSummaryGraphDataSource& graph = *page->graphDataSource();
+    ASSERT_EQ(graph.numberOfXAxisLabels(nullptr), 31);
+    QSet<QString> letters;
+    for (qint64 index = 0; index < graph.numberOfXAxisLabels(nullptr); ++index)
+        letters.insert(graph.xAxisLabel(nullptr, index, nullptr));
+    QWidget* shown = window->window();
+    // 790 wide, and the page's part of a 790-wide program window beside the sidebar. At that width
+    // the page's rows are wider than the page (a fault of its own), so it has no picture; the
+    // graph's own pictures at that width are the chart tests'.
+    const QList<std::pair<QSize, const char*>> sizes{{QSize(790, 820), "household-graph-790"}, {QSize(536, 820), nullptr}};
+    for (const auto& [size, name] : sizes) {
+        SCOPED_TRACE(size.width());
+        shown->resize(size);
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return shown->size() == size && graphView->width() > 0; }));
+        ASSERT_TRUE(apptest::waitForPostedEvents());
+        QList<QRectF> drawn;
+        for (const apptest::DrawnText& text : apptest::drawnTexts(graphView))
+            if (letters.contains(text.text.trimmed()) && text.rect.top() >= graphView->graphRect().bottom() - 1)
+                drawn.append(text.rect);
+        std::sort(drawn.begin(), drawn.end(), [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
+        ASSERT_GE(drawn.size(), 2) << "the days are named";
+        for (qsizetype index = 1; index < drawn.size(); ++index)
+            EXPECT_LT(drawn.at(index - 1).right(), drawn.at(index).left()) << "letters " << index << " and " << index + 1 << " touch";
+        if (name)
+            picture(name);
+    }
 }
 
 // The export's table: the header, each section's title alone on its row, a parent's figures

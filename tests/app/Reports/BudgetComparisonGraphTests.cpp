@@ -1,6 +1,7 @@
 #include "Reports/Charts/ORVBudgetComparisonLineGraphView.h"
 #include "Reports/Charts/ORVReportCharts.h"
 #include "app/Reports/ChartTestPictures.h"
+#include "app/Support/AppTestLayoutFaults.h"
 
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
@@ -161,10 +162,12 @@ TEST_F(BudgetComparisonGraphTests, EveryPointAtOneXOrNoPointsDrawOnTheLeftEdge)
     EXPECT_TRUE(geometry.series.isEmpty());
     EXPECT_EQ(geometry.verticalRange, 1);
     EXPECT_EQ(*geometry.markerX, 10);
-    // Every label at the left edge too, moved in just enough to stay on the view.
-    const double width = QFontMetricsF(view.xAxisLabelFont()).horizontalAdvance(QStringLiteral("Mar 31"));
-    ASSERT_GE(geometry.xLabels.size(), 3) << "the third label read";
-    EXPECT_DOUBLE_EQ(geometry.xLabels[2].rect.center().x(), std::max(10.0, width / 2));
+    // Every label at the left edge too, where they would stand over each other: the first is
+    // drawn, moved in just enough to stay on the view.
+    const double width = QFontMetricsF(view.xAxisLabelFont()).horizontalAdvance(QStringLiteral("Mar 1"));
+    ASSERT_EQ(geometry.xLabels.size(), 1);
+    EXPECT_EQ(geometry.xLabels[0].text, QStringLiteral("Mar 1"));
+    EXPECT_DOUBLE_EQ(geometry.xLabels[0].rect.center().x(), std::max(10.0, width / 2));
 }
 
 TEST_F(BudgetComparisonGraphTests, AllZeroValuesDrawNoLeadersSummaryOrMarkerLabels)
@@ -253,4 +256,51 @@ TEST_F(BudgetComparisonGraphTests, PicturesInBothModes)
     view.resize(320, 160);
     const auto compact = charttest::writeChartPictures(view, QStringLiteral("budget-comparison-graph-compact"));
     EXPECT_EQ(compact.size(), 4);
+}
+
+// A month's days named by their weekday letters, as the budget page draws them: where the days
+// stand closer than their letters are wide, every stride-th letter is drawn and no two touch; with
+// room, every day has its letter.
+TEST_F(BudgetComparisonGraphTests, DayLettersThinOutSoThatNoLettersTouch)
+{
+    const QStringList week{"T", "F", "S", "S", "M", "T", "W"};
+    QList<QPointF> expected;
+    source->xLabels.clear();
+    for (int day = 0; day < 31; ++day) {
+        expected.append(QPointF(day, day * 10.0));
+        source->xLabels.append({week.at(day % 7), double(day)});
+    }
+    source->series = {expected, expected.mid(0, 12)};
+    source->marker = 11;
+    struct Case {
+        int mode;
+        QSize size;
+        bool everyDay;
+    };
+    // The page's graph at 1440 and 790 wide, beside the sidebar of a 790-wide window, at its least
+    // width, and the overview's compact graph at its usual and least sizes.
+    for (const Case& test : {Case{0, QSize(1440, 260), true}, Case{0, QSize(790, 260), true}, Case{0, QSize(536, 260), false},
+                             Case{0, QSize(420, 160), false}, Case{1, QSize(320, 160), false}, Case{1, QSize(160, 100), false}}) {
+        SCOPED_TRACE(QStringLiteral("mode %1 at %2 x %3").arg(test.mode).arg(test.size.width()).arg(test.size.height()).toStdString());
+        view.setDisplayMode(test.mode);
+        view.resize(test.size);
+        QList<QRectF> letters;
+        for (const apptest::DrawnText& drawn : apptest::drawnTexts(&view))
+            if (week.contains(drawn.text.trimmed()) && drawn.rect.top() >= view.graphRect().bottom() - 1)
+                letters.append(drawn.rect);
+        std::sort(letters.begin(), letters.end(), [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
+        ASSERT_GE(letters.size(), 2);
+        EXPECT_EQ(letters.size() == 31, test.everyDay) << letters.size() << " letters drawn";
+        for (qsizetype index = 1; index < letters.size(); ++index)
+            EXPECT_LT(letters.at(index - 1).right(), letters.at(index).left()) << "letters " << index << " and " << index + 1 << " touch";
+        for (const QRectF& letter : std::as_const(letters))
+            EXPECT_TRUE(QRectF(view.rect()).contains(letter));
+        EXPECT_EQ(view.computeGeometry().xLabels.size(), letters.size());
+    }
+    view.setDisplayMode(0);
+    view.resize(536, 260);
+    charttest::writeChartPictures(view, QStringLiteral("budget-comparison-graph-days-536"));
+    view.setDisplayMode(1);
+    view.resize(160, 100);
+    charttest::writeChartPictures(view, QStringLiteral("budget-comparison-graph-days-compact-160"));
 }

@@ -3,6 +3,7 @@
 // pop-up answers with the tag of the picked item; the pictures land in the build folder.
 #include "Schedules/Views/ORVScheduledTemplateDetailView.h"
 
+#include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestRender.h"
 
 #include "MacOSSupport/Controls/ORVMAutoCompleteTextField.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -73,6 +75,39 @@ TEST(ScheduledTemplateDetailViewTests, OneCategoryOrTheSentenceOfTheSplits)
     EXPECT_EQ(view.splitsDescriptionLabel()->text(), QStringLiteral("$100.00 split across 3 categories."));
     view.showMainLineItem();
     EXPECT_EQ(view.splitsButton()->text(), QStringLiteral("Split..."));
+}
+
+// The category's button keeps its place and width from "Split..." to "Edit..." and beside a
+// sentence of the splits however long; a long sentence wraps and shows whole.
+TEST(ScheduledTemplateDetailViewTests, TheSplitsButtonKeepsItsPlaceBesideAnySentence)
+{
+    ORVScheduledTemplateDetailView view;
+    fill(view, QStringLiteral("Utilities"), QStringLiteral("Withdrawal"), QStringLiteral("100.00"));
+    view.categoryField()->setText(QStringLiteral("Home"));
+    // As tall as the assistant's screen, which leaves room under the fields.
+    view.resize(460, 420);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto place = [&view] {
+        EXPECT_TRUE(apptest::waitForPostedEvents());
+        view.layout()->activate();
+        QPushButton* button = view.splitsButton();
+        return std::pair(button->mapTo(&view, QPoint()).x(), button->width());
+    };
+    const auto single = place();
+    for (const QString& sentence :
+         {QStringLiteral("$100.00 split across 3 categories."),
+          QStringLiteral("$1,234,567.89 split across 12 categories: Rent, Groceries, Utilities, Insurance and eight more.")}) {
+        SCOPED_TRACE(sentence.toStdString());
+        view.showSplits(sentence);
+        EXPECT_EQ(place(), single);
+        QLabel* label = view.splitsDescriptionLabel();
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "the sentence shows whole";
+        EXPECT_LE(label->mapTo(&view, QPoint(label->width(), 0)).x(), single.first) << "the sentence stays left of the button";
+    }
+    EXPECT_FALSE(apptest::renderWidget(&view, QStringLiteral("Schedules/scheduled-detail-splits-long")).picture.isEmpty());
+    view.showMainLineItem();
+    EXPECT_EQ(place(), single);
 }
 
 TEST(ScheduledTemplateDetailViewTests, PicturesOfABillIncomeSplitsAndACustomSchedule)

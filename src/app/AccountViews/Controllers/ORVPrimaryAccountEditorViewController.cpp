@@ -12,7 +12,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSizePolicy>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 ORVPrimaryAccountEditorViewController::ORVPrimaryAccountEditorViewController(const QString& accountID,
                                                                              std::shared_ptr<ORVCAccountingContext> context,
@@ -66,6 +69,7 @@ QWidget* ORVPrimaryAccountEditorViewController::loadView()
     connection->addWidget(m_connectionTypeLabel, 1);
     connection->addWidget(m_connectionButton);
     form->addRow(tr("Connection:"), connection);
+    keepPlacesForEveryAccount();
 
     if (!m_model.primaryAccount()) {
         for (QWidget* field : view->findChildren<QWidget*>())
@@ -109,6 +113,34 @@ QWidget* ORVPrimaryAccountEditorViewController::loadView()
     updateConnectionButton();
     view->resize(std::max(380, view->sizeHint().width()), view->sizeHint().height());
     return view;
+}
+
+// The texts that differ from one account to another (the threshold's name, the connection and its
+// button) take the room of the widest they can show, so that the editor keeps its width and every
+// field and button its place whichever account it edits.
+void ORVPrimaryAccountEditorViewController::keepPlacesForEveryAccount()
+{
+    // Each measured as it would show the text, then given back the text it shows.
+    const auto widest = [](auto* widget, const QStringList& texts) {
+        const QString shown = widget->text();
+        int width = 0;
+        for (const QString& text : texts) {
+            widget->setText(text);
+            width = std::max(width, widget->sizeHint().width());
+        }
+        widget->setText(shown);
+        return width;
+    };
+    m_thresholdLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_thresholdLabel->setMinimumWidth(widest(m_thresholdLabel.data(), ORVPrimaryAccountEditorModel::thresholdBalanceLabels()));
+    m_connectionTypeLabel->setMinimumWidth(
+        widest(m_connectionTypeLabel.data(), ORVPrimaryAccountEditorModel::connectionTypeStrings() << tr("Not connected")));
+    const int buttonWidth = widest(m_connectionButton.data(), ORVPrimaryAccountEditorModel::connectionButtonTitles());
+    m_connectionButton->setMinimumWidth(buttonWidth);
+    // An account no bank keeps shows no button; its room stays.
+    QSizePolicy policy = m_connectionButton->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    m_connectionButton->setSizePolicy(policy);
 }
 
 void ORVPrimaryAccountEditorViewController::setEdited(bool edited)

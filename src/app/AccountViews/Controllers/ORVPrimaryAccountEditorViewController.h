@@ -59,6 +59,7 @@ protected:
     QWidget* loadView() override;
 
 private:
+    void keepPlacesForEveryAccount();
     bool commitField(QLineEdit* field);
     void presentError(const orv::Error& error);
     void updateConnectionButton();

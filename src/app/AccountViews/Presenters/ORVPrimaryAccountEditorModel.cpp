@@ -159,8 +159,12 @@ bool ORVPrimaryAccountEditorModel::isOFXAccount()
 QString ORVPrimaryAccountEditorModel::thresholdBalanceLabel()
 {
     const auto account = primaryAccount();
-    return account && account->accountSubType() == ORVCAccountSubTypeRevolvingDebt ? QStringLiteral("Credit Limit:")
-                                                                                   : QStringLiteral("Minimum Balance:");
+    return thresholdBalanceLabels().value(account && account->accountSubType() == ORVCAccountSubTypeRevolvingDebt ? 1 : 0);
+}
+
+QStringList ORVPrimaryAccountEditorModel::thresholdBalanceLabels()
+{
+    return {QStringLiteral("Minimum Balance:"), QStringLiteral("Credit Limit:")};
 }
 
 QString ORVPrimaryAccountEditorModel::connectionTypeString()
@@ -168,19 +172,29 @@ QString ORVPrimaryAccountEditorModel::connectionTypeString()
     const auto info = connectionInfo();
     if (!info)
         return QString();
-    return info->connectionType == 1 ? QObject::tr("Direct Access") : QObject::tr("Direct Download (OFX)");
+    return connectionTypeStrings().value(info->connectionType == 1 ? 0 : 1);
+}
+
+QStringList ORVPrimaryAccountEditorModel::connectionTypeStrings()
+{
+    return {QObject::tr("Direct Access"), QObject::tr("Direct Download (OFX)")};
+}
+
+QStringList ORVPrimaryAccountEditorModel::connectionButtonTitles()
+{
+    return {QObject::tr("Check Status..."), QObject::tr("Set Up Online Connection...")};
 }
 
 QString ORVPrimaryAccountEditorModel::connectionButtonTitle()
 {
     if (connectionInfo())
-        return QObject::tr("Check Status...");
+        return connectionButtonTitles().value(0);
     // An account a bank can keep (not a property or other asset) is offered its connection.
     const auto account = primaryAccount();
     const auto subType = account ? account->accountSubType() : ORVCAccountSubTypeNone;
     const bool connectable = subType == ORVCAccountSubTypeCashAndBank || subType == ORVCAccountSubTypeInvestment
         || subType == ORVCAccountSubTypeLoan || subType == ORVCAccountSubTypeRevolvingDebt;
-    return connectable ? QObject::tr("Set Up Online Connection...") : QString();
+    return connectable ? connectionButtonTitles().value(1) : QString();
 }
 
 std::optional<orv::Decimal> ORVPrimaryAccountEditorModel::thresholdBalance()

@@ -80,6 +80,10 @@ public:
     QString thresholdBalanceLabel();
     QString connectionTypeString();
     QString connectionButtonTitle();
+    // Every text the three above can answer, for any account: the editor is sized for the widest.
+    static QStringList thresholdBalanceLabels();
+    static QStringList connectionTypeStrings();
+    static QStringList connectionButtonTitles();
 
     std::optional<orv::Decimal> thresholdBalance();
     [[nodiscard]] bool setThresholdBalance(const std::optional<orv::Decimal>& balance, orv::Error* error = nullptr);

@@ -39,6 +39,35 @@ QFont ORVBudgetGraphFont(double pixelSize)
     return font;
 }
 
+// Where an x label's text lies along the axis; a blank label takes no room.
+struct ORVBudgetGraphTextExtent {
+    double left = 0;
+    double right = 0;
+    bool blank = false;
+};
+
+// The smallest stride at which the labels drawn (the first and every stride-th after it) stand
+// at least a gap apart.
+qint64 ORVBudgetGraphLabelStride(const QList<ORVBudgetGraphTextExtent>& extents)
+{
+    constexpr double gap = 4;
+    const qint64 count = extents.size();
+    for (qint64 stride = 1; stride < count; ++stride) {
+        std::optional<double> previousRight;
+        bool apart = true;
+        for (qint64 index = 0; index < count && apart; index += stride) {
+            const ORVBudgetGraphTextExtent& extent = extents.at(index);
+            if (extent.blank)
+                continue;
+            apart = !previousRight || extent.left >= *previousRight + gap;
+            previousRight = extent.right;
+        }
+        if (apart)
+            return stride;
+    }
+    return std::max<qint64>(1, count);
+}
+
 } // namespace
 
 QPointF ORVBudgetComparisonLineGraphGeometry::transform(const QPointF& point) const
@@ -216,6 +245,8 @@ void ORVBudgetComparisonLineGraphView::layOutXAxisLabels(ORVBudgetComparisonLine
     const QFontMetricsF xMetrics(xAxisLabelFont());
     const QSet<qint64> emphasized = source.emphasizedXAxisLabelIndexes(this);
     const qint64 labels = std::max<qint64>(0, source.numberOfXAxisLabels(this));
+    QList<Geometry::XLabel> every;
+    QList<ORVBudgetGraphTextExtent> extents;
     for (qint64 index = 0; index < labels; ++index) {
         Geometry::XLabel label;
         double xValue = 0;
@@ -227,16 +258,25 @@ void ORVBudgetComparisonLineGraphView::layOutXAxisLabels(ORVBudgetComparisonLine
         // leave the view: the first label stands at the graph's left edge, 10 from the view's.
         const double boxWidth = std::max(40.0, std::ceil(textWidth) + 2);
         label.rect = QRectF(cx - boxWidth / 2, graph.bottom(), boxWidth, 40);
-        const double textLeft = cx - textWidth / 2;
-        if (textLeft < bounds.left())
+        double textLeft = cx - textWidth / 2;
+        if (textLeft < bounds.left()) {
             label.rect.translate(bounds.left() - textLeft, 0);
-        else if (textLeft + textWidth > bounds.right())
+            textLeft = bounds.left();
+        } else if (textLeft + textWidth > bounds.right()) {
             label.rect.translate(bounds.right() - textLeft - textWidth, 0);
+            textLeft = bounds.right() - textWidth;
+        }
         label.emphasized = emphasized.contains(index);
         if (label.emphasized)
             label.highlight = QRectF(cx - textWidth / 2 - 1, graph.bottom(), textWidth + 2, xMetrics.height() - 1);
-        geometry.xLabels.append(label);
+        every.append(label);
+        extents.append({textLeft, textLeft + textWidth, label.text.trimmed().isEmpty()});
     }
+    // Where the sub-periods stand closer than their names are wide (a month's days in a narrow
+    // window), every stride-th label is drawn, so that no two touch.
+    const qint64 stride = ORVBudgetGraphLabelStride(extents);
+    for (qint64 index = 0; index < every.size(); index += stride)
+        geometry.xLabels.append(every.at(index));
 }
 
 void ORVBudgetComparisonLineGraphView::paintEvent(QPaintEvent*)

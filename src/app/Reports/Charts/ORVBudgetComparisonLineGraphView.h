@@ -72,6 +72,7 @@ struct ORVBudgetComparisonLineGraphGeometry {
     std::optional<QRectF> actualLabelRect;
     std::optional<QRectF> expectedLabelRect;
     bool expectedRaised = false;
+    // The x labels drawn: all of them, or every stride-th from the first where they would touch.
     QList<XLabel> xLabels;
     // Full mode: the separator over the summary and the summary's two rectangles (none when the
     // values add up to nothing).

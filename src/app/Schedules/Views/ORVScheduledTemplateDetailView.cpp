@@ -13,6 +13,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString detailViewText(const char* text)
@@ -24,8 +26,19 @@ QString detailViewText(const char* text)
 const char* const detailViewPatternTitles[] = {"Weekly",           "Every two weeks", "Twice a month", "Monthly",
                                                "Every six months", "Quarterly",       "Yearly"};
 
-QWidget* detailViewRow(QWidget* field, QWidget* button)
+// A field and its button: the field takes the room, the button stands at the row's right edge as
+// wide as the widest of its titles, so that it keeps its place whichever it shows and however long
+// the field's text.
+QWidget* detailViewRow(QWidget* field, QPushButton* button, const QStringList& titles)
 {
+    const QString shown = button->text();
+    int width = 0;
+    for (const QString& title : titles) {
+        button->setText(title);
+        width = std::max(width, button->sizeHint().width());
+    }
+    button->setText(shown);
+    button->setMinimumWidth(width);
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -85,15 +98,17 @@ QWidget* ORVScheduledTemplateDetailView::makeCategoryPages()
     // Each page is named after its stack item.
     m_categoryField = new QLineEdit;
     m_categoryField->setObjectName(mainLineItemPage);
+    // A long sentence wraps under itself rather than pushing the button aside.
     m_splitsDescription = new QLabel;
     m_splitsDescription->setObjectName(splitsPage);
+    m_splitsDescription->setWordWrap(true);
     m_categoryPages = new QStackedWidget;
     m_categoryPages->addWidget(m_categoryField);
     m_categoryPages->addWidget(m_splitsDescription);
-    m_categoryPages->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_categoryPages->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     m_splitsButton = new QPushButton;
     m_splitsButton->setObjectName(QStringLiteral("splitsButton"));
-    return detailViewRow(m_categoryPages, m_splitsButton);
+    return detailViewRow(m_categoryPages, m_splitsButton, {detailViewText("Split..."), detailViewText("Edit...")});
 }
 
 QWidget* ORVScheduledTemplateDetailView::makeSchedulePages()
@@ -104,13 +119,14 @@ QWidget* ORVScheduledTemplateDetailView::makeSchedulePages()
         m_repeatPopUp->addItem(detailViewText(detailViewPatternTitles[tag]), tag);
     auto* custom = new QLabel(detailViewText("Repeats on its own schedules."));
     custom->setObjectName(customSchedulesPage);
+    custom->setWordWrap(true);
     m_schedulePages = new QStackedWidget;
     m_schedulePages->addWidget(m_repeatPopUp);
     m_schedulePages->addWidget(custom);
-    m_schedulePages->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_schedulePages->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     m_scheduleOptionsButton = new QPushButton(detailViewText("Options..."));
     m_scheduleOptionsButton->setObjectName(QStringLiteral("scheduleOptionsButton"));
-    return detailViewRow(m_schedulePages, m_scheduleOptionsButton);
+    return detailViewRow(m_schedulePages, m_scheduleOptionsButton, {detailViewText("Options...")});
 }
 
 void ORVScheduledTemplateDetailView::showRepeatPattern(int pattern)
