@@ -2,6 +2,7 @@
 // expanded split applied to the register, the register scrolling sideways when the page is
 // narrower than its rows; and which item types get the page.
 #include "app/AccountViews/AccountPageTestWindow.h"
+#include "app/Support/AppTestLayoutFaults.h"
 
 #include "TransactionEntry/Controllers/ORVLineItemTablePrimitiveController.h"
 #include "TransactionEntry/Public/ORVTransactionEntryEditing.h"
@@ -65,6 +66,10 @@ TEST(PrimaryAccountPageRegistry, ShowsTheItemsAccountWithItsSelectionAndExpansio
     ASSERT_TRUE(area);
     EXPECT_GE(double(page->layoutRootView()->width()), least);
     EXPECT_GT(area->horizontalScrollBar()->maximum(), 0) << "the rest of the row is reached by scrolling";
+    // The page's insets come on top of the rows' least width: the register and the buttons above
+    // it stay within the page.
+    const QStringList outside = apptest::layoutFaults(page->layoutRootView()).filter(QStringLiteral("lies outside"));
+    EXPECT_TRUE(outside.isEmpty()) << outside.join(QLatin1Char('\n')).toStdString();
 }
 
 // "Open Account" from another register: the item names a line item and asks for its editor.

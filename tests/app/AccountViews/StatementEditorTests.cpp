@@ -12,6 +12,7 @@
 #include "TransactionEntry/Public/ORVTransactionEntryLayoutElements.h"
 #include "TransactionEntry/Views/ORVTransactionEditorView.h"
 #include "app/Support/AppTestEvents.h"
+#include "app/Support/AppTestLayoutFaults.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 #include "app/TransactionEntry/RegisterTestBook.h"
@@ -718,6 +719,13 @@ TEST(StatementEditor, ViewsSwitchWithTheTopEdgeKeptAndTheScreenAsLimit)
     EXPECT_EQ(full.height(), details.height() + 302);
     EXPECT_EQ(full.width(), 616);
     EXPECT_NE(shown.sheet->minimumSize(), shown.sheet->maximumSize()); // resizable
+    // Never made so short that the list, the totals and the fields above them run together.
+    EXPECT_GE(shown.sheet->minimumHeight(), shown.sheet->minimumSizeHint().height());
+    shown.sheet->resize(shown.sheet->minimumSize());
+    const QStringList atLeast = apptest::layoutFaults(shown.sheet);
+    EXPECT_TRUE(atLeast.filter(QStringLiteral("runs into")).isEmpty()) << atLeast.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(apptest::renderWidget(shown.sheet, QStringLiteral("AccountViews/statement-sheet-full-least")).picture.isEmpty());
+    shown.sheet->resize(full.size());
     // The user's size is remembered.
     shown.sheet->resize(700, full.height() + 40);
     EXPECT_EQ(shown.sheet->lastWindowWidth(), 700);

@@ -93,6 +93,16 @@ TEST(ProgramSmokeTests, ProgramShowsThePackageHeadlessAndQuits)
     }
     EXPECT_GE(colours.size(), 3) << "the window's picture is blank";
 
+    // The window's layout was checked at its size, its minimum and 1440 × 900, and given its size
+    // back before the picture: the faults file is there (empty: no fault) with the pictures at the
+    // other sizes.
+    EXPECT_EQ(picture.size(), QSize(960, 640)) << "the default size on a 1440 × 900 screen";
+    QFile faults(run.prefix + QStringLiteral(".faults.txt"));
+    ASSERT_TRUE(faults.open(QIODevice::ReadOnly));
+    EXPECT_EQ(faults.readAll(), QByteArray());
+    EXPECT_EQ(QImage(run.prefix + QStringLiteral(".at-480x320.png")).size(), QSize(480, 320));
+    EXPECT_EQ(QImage(run.prefix + QStringLiteral(".at-1440x900.png")).size(), QSize(1440, 900));
+
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QString(), QStringLiteral("tallora-first-window")));
 }
 

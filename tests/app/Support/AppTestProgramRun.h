@@ -26,7 +26,9 @@ struct ProgramSnapshot {
 
 // Runs the program on `arguments` in `folder`'s own settings and data folders, with the snapshot
 // written to `folder`/`name`; `selectRow`, when given, names a sidebar row the program chooses before
-// the snapshot is taken.
+// the snapshot is taken. The program checks the layout of every picture it writes (at the window's
+// size, its minimum and 1440 × 900, "<picture>.faults.txt" beside it); a picture with faults fails
+// the test, naming each, unless it is on the list of known faults as "<test suite>.<test>/<picture>".
 ProgramSnapshot runProgramSnapshot(const QString& folder, const QString& name, const QStringList& arguments, const QString& selectRow = {});
 
 // The settings file the program reads when run in `folder` ("config/Tallora.defaults" in the run's
@@ -44,7 +46,9 @@ QUrl writeProgramPackage(const QString& folder, const QString& fileName,
                          const std::function<bool(ORVDocument& document)>& prepare = {});
 
 // Copies the snapshot's picture and text into the build's test-artefact folder as
-// `subfolder`/`name`.png and .txt; false when a copy failed.
+// `subfolder`/`name`.png and .txt, with its layout faults as `name`.faults.txt when there are some
+// (an older faults file there goes when there are none) and the pictures at the other sizes the
+// check looked at (`name`.at-<width>x<height>.png); false when a copy failed.
 bool keepProgramSnapshot(const ProgramSnapshot& snapshot, const QString& subfolder, const QString& name);
 
 } // namespace apptest

@@ -4,6 +4,8 @@
 // fits.
 #include "app/Support/AppTestLayoutFaults.h"
 
+#include "Shell/Public/ORVLayoutFaults.h"
+
 #include "Layout/Rows/ORVCLayoutRowCell.h"
 #include "Layout/Rows/ORVCLayoutRowPrimitive.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
@@ -260,6 +262,40 @@ TEST(LayoutFaults, AWindowTooNarrowAtItsMinimumIsFoundAtThatSize)
     ASSERT_FALSE(faults.isEmpty());
     EXPECT_TRUE(faults.first().startsWith(QStringLiteral("at 120 × 60: "))) << qPrintable(faults.first());
     EXPECT_EQ(window.size(), QSize(500, 100)) << "the window has its size back";
+}
+
+// The program checks its shown windows as it pictures them: a shown window is resized to its
+// minimum and to the large size (bounded by its maximum), checked at each once the events of the
+// resize are in, and given its size back; a pop-up keeps its size.
+TEST(LayoutFaults, AShownWindowIsCheckedAtItsMinimumAndLargeSizesAndGivenItsSizeBack)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(new QLabel(QStringLiteral("Require a password to open this document"), &window));
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    window.setMinimumSize(120, 60);
+    window.setMaximumSize(700, 500);
+    window.resize(500, 100);
+    window.show();
+    QList<QSize> checkedAt;
+    const QStringList faults =
+        orvLayoutFaultsOfShownWindow(&window, QSize(1440, 900), [&checkedAt](QWidget* checked) { checkedAt << checked->size(); });
+    ASSERT_EQ(checkedAt.size(), 2);
+    EXPECT_EQ(checkedAt.at(0), QSize(120, 60));
+    EXPECT_EQ(checkedAt.at(1), QSize(700, 500)) << "the large size within the maximum";
+    ASSERT_EQ(faults.size(), 1) << qPrintable(faults.join(QLatin1Char('\n')));
+    EXPECT_TRUE(faults.first().startsWith(QStringLiteral("at 120 × 60: QLabel"))) << qPrintable(faults.first());
+    EXPECT_EQ(window.size(), QSize(500, 100)) << "the window has its size back";
+    EXPECT_TRUE(apptest::layoutFaultsAtCheckedSizes(&window).isEmpty()) << "the tests' check leaves a shown window at its size";
+
+    QWidget popup(nullptr, Qt::Popup);
+    popup.setMinimumSize(120, 60);
+    popup.resize(200, 100);
+    popup.show();
+    checkedAt.clear();
+    (void)orvLayoutFaultsOfShownWindow(&popup, QSize(1440, 900), [&checkedAt](QWidget* checked) { checkedAt << checked->size(); });
+    EXPECT_TRUE(checkedAt.isEmpty()) << "a pop-up takes the size of what it holds";
+    EXPECT_EQ(popup.size(), QSize(200, 100));
 }
 
 namespace {

@@ -86,6 +86,10 @@ QString primaryAccountPageText(const char* text)
 // The user-cancelled error of the platform: never shown.
 constexpr qint64 primaryAccountPageUserCancelledCode = 3072;
 
+// The page's left and right insets around the register and the rows above it ("main" in
+// ORVPrimaryAccount.layout): the page's least width is the register's least row width and these.
+constexpr double primaryAccountPageHorizontalInsets = 10 + 10;
+
 // The keys whose values the page's own keys change (the dependency table of the page).
 const QHash<QString, QStringList>& primaryAccountPageDependents()
 {
@@ -732,7 +736,8 @@ void ORVPrimaryAccountViewController::refreshDataForView()
         aspect->refreshDataWithAccountingContext(m_mainContext);
     if (layoutRootView()) {
         const auto table = registerTable();
-        layoutRootView()->setMinimumLayoutWidth(m_selectedAspectIndex == 0 && table ? table->minimumRowWidth() : 0);
+        layoutRootView()->setMinimumLayoutWidth(
+            m_selectedAspectIndex == 0 && table ? table->minimumRowWidth() + primaryAccountPageHorizontalInsets : 0);
     }
     if (fresh && isViewLoaded() && layoutRootView()) {
         layoutRootView()->updatePrimitiveLayoutIfNeeded();

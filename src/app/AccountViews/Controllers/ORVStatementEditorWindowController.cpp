@@ -428,7 +428,10 @@ void ORVStatementEditorWindowController::resizeWindowToFullSize(bool fullSize, b
     const QRect target(frame.left(), frame.top(), int(m_lastWindowWidth), height);
     const auto settle = [this, fullSize, target] {
         if (fullSize) {
-            setMinimumSize(minimumWidth, std::min(m_detailsHeight + 100, target.height()));
+            // Never shorter than the reconcile view's layout needs (the list's least height with
+            // the buttons above it and the totals below): shorter, they would be drawn over each other.
+            const int least = std::max(m_detailsHeight + 100, minimumSizeHint().height());
+            setMinimumSize(minimumWidth, std::min(least, target.height()));
             setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         } else {
             setFixedSize(target.size());

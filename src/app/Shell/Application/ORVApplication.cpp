@@ -2,6 +2,7 @@
 
 #include "Shell/Application/ORVApplicationDelegate.h"
 #include "Shell/Application/ORVInstanceChannel.h"
+#include "Shell/Application/ORVLayoutFaults.h"
 #include "Shell/Controllers/ORVDocumentWindowContentViewController.h"
 #include "Shell/Controllers/ORVDocumentWindowController.h"
 #include "Shell/Document/ORVDocument.h"
@@ -884,18 +885,15 @@ QStringList ORVApplication::treeTextDump(QTreeView* tree)
     return lines;
 }
 
-bool ORVApplication::writeWindowSnapshot(QWidget* window, const QString& pathPrefix, QString* failure)
+namespace {
+
+// The window's picture with its visible sheets (an assistant, an alert) drawn over it where they
+// show; null when it could not be drawn.
+QPixmap ORVApplicationWindowPicture(QWidget* window)
 {
-    const auto fail = [failure](const QString& reason) {
-        if (failure)
-            *failure = reason;
-        return false;
-    };
-    const QString picturePath = pathPrefix + QStringLiteral(".png");
     QPixmap picture = window->grab();
     if (picture.isNull())
-        return fail(QStringLiteral("the window could not be drawn"));
-    // The window's visible sheets (an assistant, an alert) are drawn over it where they show.
+        return picture;
     QPainter painter(&picture);
     for (QDialog* sheet : window->findChildren<QDialog*>()) {
         if (!sheet->isVisible() || !sheet->isWindow())
@@ -906,11 +904,57 @@ bool ORVApplication::writeWindowSnapshot(QWidget* window, const QString& pathPre
             at = QPoint(std::max(0, (picture.width() - drawn.width()) / 2), 0);
         painter.drawPixmap(at, drawn);
     }
-    painter.end();
+    return picture;
+}
+
+} // namespace
+
+QStringList ORVApplication::windowLayoutFaults(QWidget* window, const QString& pathPrefix)
+{
+    // The window is also pictured at each size it is checked at besides its own, as the check saw
+    // it ("<path>.at-<width>x<height>.png").
+    const auto pictureAtSize = [pathPrefix](QWidget* checked) {
+        const QString path = QStringLiteral("%1.at-%2x%3.png").arg(pathPrefix).arg(checked->width()).arg(checked->height());
+        if (const QPixmap picture = ORVApplicationWindowPicture(checked); picture.isNull() || !picture.save(path, "PNG"))
+            qCWarning(orvApplicationLog, "The window's picture at its checked size could not be written to %s", qPrintable(path));
+    };
+    QStringList faults = orvLayoutFaultsOfShownWindow(window, QSize(1440, 900), pictureAtSize);
+    // The sheets after the window, which may have moved them as it took its sizes.
+    for (QDialog* sheet : window->findChildren<QDialog*>()) {
+        if (!sheet->isVisible() || !sheet->isWindow())
+            continue;
+        const QString named =
+            QStringLiteral("the sheet %1 \"%2\" ").arg(QString::fromLatin1(sheet->metaObject()->className()), sheet->windowTitle());
+        for (const QString& fault : orvLayoutFaultsOfShownWindow(sheet))
+            faults << named + fault;
+    }
+    return faults;
+}
+
+bool ORVApplication::writeWindowSnapshot(QWidget* window, const QString& pathPrefix, QString* failure)
+{
+    const auto fail = [failure](const QString& reason) {
+        if (failure)
+            *failure = reason;
+        return false;
+    };
+    // Checked before the picture (each window is given its size back once checked), written after it.
+    const bool checksLayout = qEnvironmentVariable(ORVWindowSnapshotLayoutCheckEnvironmentVariable) == QLatin1String("1");
+    const QStringList faults = checksLayout ? windowLayoutFaults(window, pathPrefix) : QStringList();
+    const QString picturePath = pathPrefix + QStringLiteral(".png");
+    const QPixmap picture = ORVApplicationWindowPicture(window);
+    if (picture.isNull())
+        return fail(QStringLiteral("the window could not be drawn"));
     if (!picture.save(picturePath, "PNG"))
         return fail(QStringLiteral("%1 could not be written").arg(picturePath));
     QFile dump(pathPrefix + QStringLiteral(".txt"));
     if (!dump.open(QIODevice::WriteOnly | QIODevice::Truncate) || dump.write(windowTextDump(window).toUtf8()) < 0)
         return fail(QStringLiteral("%1: %2").arg(dump.fileName(), dump.errorString()));
+    if (!checksLayout)
+        return true;
+    QFile written(pathPrefix + QStringLiteral(".faults.txt"));
+    if (!written.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || (!faults.isEmpty() && written.write(faults.join(QLatin1Char('\n')).toUtf8() + '\n') < 0))
+        return fail(QStringLiteral("%1: %2").arg(written.fileName(), written.errorString()));
     return true;
 }

@@ -45,6 +45,13 @@ inline const char* const ORVWindowSnapshotDocumentEnvironmentVariable = "TALLORA
 // first visible widget of that class; "key:<key>" presses a key ("Home", "Down") in the focused widget;
 // "wait:sheet" waits until a sheet shows over the window (one that work started by a command brings).
 inline const char* const ORVWindowSnapshotCommandEnvironmentVariable = "TALLORA_WINDOW_SNAPSHOT_COMMAND";
+// For the tests' layout check of the program's windows: when "1", every picture the snapshot writes
+// ("<path>.png") also has the layout of what it shows checked (the window and each sheet shown over
+// it; see Shell/Public/ORVLayoutFaults.h) at the window's size, at its minimum size and at 1440 × 900
+// bounded by its maximum size, each window given its size back before it is pictured. The faults
+// are written a line each to "<path>.faults.txt", which is empty when there are none, and the
+// window's picture at each checked size besides its own to "<path>.at-<width>x<height>.png".
+inline const char* const ORVWindowSnapshotLayoutCheckEnvironmentVariable = "TALLORA_WINDOW_SNAPSHOT_LAYOUT_CHECK";
 // A widget's property (a string list) whose lines the window snapshot's text adds.
 inline const char* const ORVWindowSnapshotLinesProperty = "orvSnapshotLines";
 
@@ -72,10 +79,16 @@ public:
     // listens there and opens what later starts hand to it; false.
     bool handOverToRunningInstance(const QStringList& arguments, const QString& serverPath = {});
 
-    // Writes the window's picture and text dump: both files; false with the reason (naming the file) when either could not be written.
+    // Writes the window's picture and text dump, with its layout's faults when the layout check is
+    // asked for (ORVWindowSnapshotLayoutCheckEnvironmentVariable); false with the reason (naming the
+    // file) when one could not be written.
     static bool writeWindowSnapshot(QWidget* window, const QString& pathPrefix, QString* failure = nullptr);
     // The dump: the title, then the visible labels, list rows and menu titles, one a line.
     static QString windowTextDump(QWidget* window);
+    // The layout faults of the window and of each sheet shown over it, a line each (those of a sheet
+    // name it), each window checked at its size, its minimum and 1440 × 900 and given its size back;
+    // the window is pictured at each checked size besides its own as "<pathPrefix>.at-<w>x<h>.png".
+    static QStringList windowLayoutFaults(QWidget* window, const QString& pathPrefix);
     // Chooses the first row titled `title` of the window's visible tree views, as a user would;
     // false when there is none.
     static bool chooseListRow(QWidget* window, const QString& title);

@@ -40,6 +40,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -616,6 +617,65 @@ QStringList layoutFaultsOf(QWidget* widget, bool withScreen)
     return faults;
 }
 
+// Lays a shown window out at its size: the events its resize brought (the window system's word
+// of its new size, the layout requests its views posted), then the layouts as for a picture.
+void layoutFaultsSettleShown(QWidget* window)
+{
+    for (int pass = 0; pass < 3; ++pass) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        layoutFaultsSettle(window);
+    }
+}
+
+// The sizes besides its own that a window is checked at: the minimum it can be given (its own
+// minimum size, else for a dialog, whose layout holds it, its layout's; a view pictured on its own
+// takes its minimum from the window it is shown in, so it has its own explicit minimum only) and
+// `large` bounded by its maximum.
+QList<QSize> layoutFaultsOtherSizes(const QWidget* window, const QSize& large)
+{
+    QSize minimum = window->minimumSize();
+    if (minimum.isEmpty() && qobject_cast<const QDialog*>(window))
+        minimum = window->minimumSizeHint().expandedTo(minimum);
+    QList<QSize> sizes;
+    if (minimum.isValid() && !minimum.isEmpty())
+        sizes << minimum;
+    sizes << large.boundedTo(window->maximumSize()).expandedTo(minimum);
+    return sizes;
+}
+
+// The faults at the widget's size and, when it `resizes`, at its other sizes, each line prefixed
+// with the size; `settle` lays it out at each and `checked`, when given, is called there once it is
+// checked. It is given its size back.
+QStringList layoutFaultsAtSizes(QWidget* widget, const QSize& large, bool resizes, const std::function<void(QWidget*)>& settle,
+                                const std::function<void(QWidget*)>& checked = {})
+{
+    QStringList faults;
+    if (!widget)
+        return faults;
+    const auto prefixed = [&faults](const QSize& size, const QStringList& found) {
+        for (const QString& fault : found)
+            faults << QStringLiteral("at %1 × %2: %3").arg(size.width()).arg(size.height()).arg(fault);
+    };
+    const QSize shown = widget->size();
+    settle(widget);
+    prefixed(shown, layoutFaultsOf(widget, true));
+    if (!resizes)
+        return faults;
+    for (const QSize& size : layoutFaultsOtherSizes(widget, large)) {
+        if (size == shown)
+            continue;
+        widget->resize(size);
+        settle(widget);
+        // Sizes the screen may not have room for: the window's place is checked at its own size.
+        prefixed(widget->size(), layoutFaultsOf(widget, false));
+        if (checked)
+            checked(widget);
+    }
+    widget->resize(shown);
+    settle(widget);
+    return faults;
+}
+
 } // namespace
 
 QList<ORVLayoutDrawnText> orvLayoutDrawnTexts(QWidget* widget)
@@ -640,40 +700,15 @@ QStringList orvLayoutFaults(QWidget* widget)
 
 QStringList orvLayoutFaultsAtCheckedSizes(QWidget* widget, const QSize& large)
 {
-    QStringList faults;
-    if (!widget)
-        return faults;
-    const auto prefixed = [&faults](const QSize& size, const QStringList& found) {
-        for (const QString& fault : found)
-            faults << QStringLiteral("at %1 × %2: %3").arg(size.width()).arg(size.height()).arg(fault);
-    };
-    const QSize shown = widget->size();
-    layoutFaultsSettle(widget);
-    prefixed(shown, layoutFaultsOf(widget, true));
     // Only a window is free to take another size; a child follows its parent's layout. A shown
     // window is looked at as shown: resized, it would hear of its size from the window system
     // only later, and what it holds (popovers, overlays) would follow it while the test goes on.
-    if (!widget->isWindow() || widget->isVisible())
-        return faults;
-    // The minimum a window can be given: its own minimum size, else (for a dialog, whose layout
-    // holds it) its layout's. A view pictured on its own takes its minimum from the window it is
-    // shown in, so it is checked at its own explicit minimum only.
-    QSize minimum = widget->minimumSize();
-    if (minimum.isEmpty() && qobject_cast<QDialog*>(widget))
-        minimum = widget->minimumSizeHint().expandedTo(minimum);
-    QList<QSize> sizes;
-    if (minimum.isValid() && !minimum.isEmpty())
-        sizes << minimum;
-    sizes << large.boundedTo(widget->maximumSize()).expandedTo(minimum);
-    for (const QSize& size : sizes) {
-        if (size == shown)
-            continue;
-        widget->resize(size);
-        layoutFaultsSettle(widget);
-        // Sizes the screen may not have room for: the window's place is checked at its own size.
-        prefixed(widget->size(), layoutFaultsOf(widget, false));
-    }
-    widget->resize(shown);
-    layoutFaultsSettle(widget);
-    return faults;
+    return layoutFaultsAtSizes(widget, large, widget && widget->isWindow() && !widget->isVisible(), layoutFaultsSettle);
+}
+
+QStringList orvLayoutFaultsOfShownWindow(QWidget* window, const QSize& large, const std::function<void(QWidget*)>& checkedAtSize)
+{
+    // A menu or other pop-up takes the size of what it holds; nobody gives it another.
+    const bool resizable = window && window->isWindow() && window->windowType() != Qt::Popup;
+    return layoutFaultsAtSizes(window, large, resizable, layoutFaultsSettleShown, checkedAtSize);
 }

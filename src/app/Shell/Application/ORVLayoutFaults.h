@@ -2,13 +2,17 @@
 // The check that keeps screens readable and reachable: text wider than the control that shows it,
 // texts drawn over each other, an amount drawn shortened or cut, a child widget reaching outside
 // its parent, a shown window reaching outside its screen's available geometry, and a control that
-// Tab passes by. The tests' picture harness runs it on every picture it writes, at the window's
-// size, at its minimum size and at a large size.
+// Tab passes by. The tests' picture harness runs it on every picture it writes, and the program's
+// window snapshots on every picture they write when asked to
+// (ORVWindowSnapshotLayoutCheckEnvironmentVariable), at the window's size, at its minimum size and
+// at a large size.
 #include <QList>
 #include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QWidget;
 
@@ -32,6 +36,14 @@ QStringList orvLayoutFaults(QWidget* widget);
 // prefixed with the size. The widget is laid out at each and given its size back. A shown window
 // is checked at its size only.
 QStringList orvLayoutFaultsAtCheckedSizes(QWidget* widget, const QSize& large = QSize(1440, 900));
+
+// The faults of a shown window (a document window, a sheet, a menu) at each of the sizes the
+// check looks at, as orvLayoutFaultsAtCheckedSizes does for one not shown: it is resized to each (a
+// pop-up is not: it takes the size of what it holds), the events that brings are let in, it is laid
+// out and checked, and it is given its size back. `checkedAtSize`, when given, is called at each size
+// but its own once the window is checked there (to picture it so).
+QStringList orvLayoutFaultsOfShownWindow(QWidget* window, const QSize& large = QSize(1440, 900),
+                                         const std::function<void(QWidget*)>& checkedAtSize = {});
 
 // A text the widget draws by painting (a layout view's label, a cell, a chart's caption) and
 // where it shows in the widget, before clipping.
