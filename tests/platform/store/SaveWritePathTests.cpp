@@ -234,6 +234,66 @@ TEST(SaveWritePath, DecimalTextIsTheCanonicalText)
     }
 }
 
+namespace {
+void expectSameDecimal(const Decimal& read, const Decimal& expected, const std::string& text)
+{
+    EXPECT_EQ(read.isNaN(), expected.isNaN()) << text;
+    EXPECT_EQ(read.isNegative(), expected.isNegative()) << text;
+    EXPECT_EQ(read.mantissaHigh(), expected.mantissaHigh()) << text;
+    EXPECT_EQ(read.mantissaLow(), expected.mantissaLow()) << text;
+    EXPECT_EQ(read.exponent(), expected.exponent()) << text;
+}
+} // namespace
+
+// Stored text read back gives the stored form the general reading gives, digit for digit: the
+// text the store writes, and text it never writes (which the general reading takes).
+TEST(SaveWritePath, DecimalTextReadsBackAsTheGeneralReadingReadsIt)
+{
+    const char* const texts[] = {"0",
+                                 "-0",
+                                 "7",
+                                 "-7",
+                                 "0.5",
+                                 "-0.001",
+                                 "1200",
+                                 "12.340",
+                                 "007.50",
+                                 "9999999999999999999",
+                                 "-9999999999999999999.5",
+                                 "18446744073709551615",
+                                 "0.0000000000000000001",
+                                 "123456789012345678.9",
+                                 "1234567890123456789012345678901234567890",
+                                 "1.",
+                                 ".5",
+                                 "-",
+                                 "",
+                                 "+5",
+                                 " 5",
+                                 "5 ",
+                                 "1e5",
+                                 "-7E-40",
+                                 "NaN",
+                                 "nan",
+                                 "1.2.3",
+                                 "--1",
+                                 "12a",
+                                 "\u00e9"};
+    for (const char* text : texts)
+        expectSameDecimal(sqlite::sqliteStoreReadDecimalText(QByteArrayView(text)), Decimal::fromString(QString::fromUtf8(text)), text);
+    QRandomGenerator random(0x5A7F);
+    std::string written;
+    for (int i = 0; i < 4000; ++i) {
+        const quint64 high = i % 2 == 0 ? 0 : random.generate64() >> (2 + i % 60);
+        const int exponent = int(random.bounded(60)) - 40;
+        const Decimal value = Decimal::fromParts(random.bounded(2) == 1, high, random.generate64() >> (i % 64), exponent);
+        sqlite::sqliteStoreWriteDecimalText(value, written);
+        const QByteArrayView bytes(written.data(), qsizetype(written.size()));
+        expectSameDecimal(sqlite::sqliteStoreReadDecimalText(bytes), value, written);
+        expectSameDecimal(sqlite::sqliteStoreReadDecimalText(bytes), Decimal::fromString(QString::fromLatin1(bytes)), written);
+    }
+}
+
 // Owners saved first and new ones, samples naming either, labels joined to samples many-to-many.
 TEST(SaveWritePath, ToOneKeysAndJoinRowsNameTheSavedRows)
 {

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -697,10 +698,56 @@ QString SQLiteStore::selectColumns(const Table& table, const QString& alias) con
 }
 
 namespace {
-// A stored decimal parsed from the column's bytes. Its canonical text is a few ASCII characters,
-// widened on the stack: a fetch of many rows would otherwise make and free a string per value.
-Decimal sqliteStoreDecimalFromText(QByteArrayView bytes)
+// The digits of stored text as written (an optional '-', digits, and a '.' with digits after
+// it), at most 19 of them so that they fit one word: the mantissa as read and the exponent the
+// fraction's length gives. Empty for any other text, which the general reading takes.
+struct StoredDigits {
+    bool negative = false;
+    quint64 mantissa = 0;
+    int exponent = 0;
+};
+
+std::optional<StoredDigits> storedDigitsOf(QByteArrayView bytes)
 {
+    constexpr int kDigitsInAWord = 19;
+    StoredDigits read;
+    qsizetype at = 0;
+    if (at < bytes.size() && bytes[at] == '-') {
+        read.negative = true;
+        ++at;
+    }
+    int digits = 0;
+    int fraction = -1; // digits after the '.'; -1 before one is met
+    for (; at < bytes.size(); ++at) {
+        const char c = bytes[at];
+        if (c >= '0' && c <= '9') {
+            if (++digits > kDigitsInAWord)
+                return std::nullopt;
+            read.mantissa = read.mantissa * 10 + quint64(c - '0');
+            if (fraction >= 0)
+                ++fraction;
+        } else if (c == '.' && fraction < 0 && digits > 0) {
+            fraction = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0 || fraction == 0)
+        return std::nullopt;
+    read.exponent = fraction > 0 ? -fraction : 0;
+    return read;
+}
+} // namespace
+
+// Stored decimals are mostly read in bulk (every amount of a register or a set's members): the
+// text as written is turned into the stored form directly, without the general numeral reading's
+// trimming, widening and checks of every form a person may type (a third of a value's decoding).
+// Other text is read the general way, widened on the stack where it is short ASCII: a fetch of
+// many rows would otherwise make and free a string per value.
+Decimal sqliteStoreReadDecimalText(QByteArrayView bytes)
+{
+    if (const auto digits = storedDigitsOf(bytes))
+        return Decimal::fromParts(digits->negative, 0, digits->mantissa, digits->exponent);
     char16_t wide[64];
     if (bytes.size() > qsizetype(std::size(wide)))
         return Decimal::fromString(QString::fromUtf8(bytes));
@@ -712,9 +759,10 @@ Decimal sqliteStoreDecimalFromText(QByteArrayView bytes)
     return Decimal::fromString(QStringView(wide, bytes.size()));
 }
 
+namespace {
 Decimal sqliteStoreDecimalFromColumn(const Statement& statement, int column)
 {
-    return sqliteStoreDecimalFromText(statement.utf8(column));
+    return sqliteStoreReadDecimalText(statement.utf8(column));
 }
 } // namespace
 
@@ -796,7 +844,7 @@ void SQLiteStore::decodeValues(Statement& statement, const Table& table, const E
             values.emplace_back(Statement::text(cell));
             break;
         case ValueDecoding::Decimal:
-            values.push_back(QVariant::fromValue(sqliteStoreDecimalFromText(Statement::utf8(cell))));
+            values.push_back(QVariant::fromValue(sqliteStoreReadDecimalText(Statement::utf8(cell))));
             break;
         case ValueDecoding::Other:
             values.push_back(valueFromColumn(statement, read.column, *read.attribute));

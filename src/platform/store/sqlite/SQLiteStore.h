@@ -42,6 +42,8 @@ struct SQLiteStoreValueRead; // how a values read reads one value (SQLiteStoreVa
 
 // The text a decimal is stored as (Decimal::toString's), written into `out`.
 ORV_PLATFORM_TESTS_EXPORT void sqliteStoreWriteDecimalText(const Decimal& value, std::string& out);
+// A stored decimal read back from its text: the same value Decimal::fromString reads.
+ORV_PLATFORM_TESTS_EXPORT Decimal sqliteStoreReadDecimalText(QByteArrayView bytes);
 
 class ORV_PLATFORM_EXPORT SQLiteStore : public PersistentStore {
 public:
