@@ -164,7 +164,7 @@ constexpr qsizetype ORVDisplayOwnPicturesLimit = 4096;
 // document's stored picture of that id); null when the id names none.
 QImage ORVDisplayLookUpOwnCategoryImage(const ORVCAccountingCategory& category, const QString& imageID)
 {
-    const QImage builtIn = builtInCategoryImageNamed(imageID);
+    QImage builtIn = builtInCategoryImageNamed(imageID);
     if (!builtIn.isNull())
         return builtIn;
     const auto store = ORVDisplayDataStoreOf(category);
@@ -186,7 +186,7 @@ QImage ORVDisplayOwnCategoryImage(const ORVCAccountingCategory& category)
         if (found->imageID == imageID && !found->category.expired())
             return found->picture;
     }
-    const QImage picture = ORVDisplayLookUpOwnCategoryImage(category, imageID);
+    QImage picture = ORVDisplayLookUpOwnCategoryImage(category, imageID);
     // Remembered only when no index changed meanwhile: under the generation read before the lookup.
     if (!picture.isNull() && ORVCategoryImageStore::categoryImageIndexGeneration() == generation)
         remembered.byCategory.insert(&category, {category.weak_from_this(), imageID, picture});
@@ -195,7 +195,7 @@ QImage ORVDisplayOwnCategoryImage(const ORVCAccountingCategory& category)
 
 QImage ORVDisplayCategoryImage(const ORVCAccountingCategory& category)
 {
-    const QImage own = ORVDisplayOwnCategoryImage(category);
+    QImage own = ORVDisplayOwnCategoryImage(category);
     if (!own.isNull())
         return own;
     // Up the parent chain, remembering the categories seen: a parent cycle ends at the generic
