@@ -148,9 +148,8 @@ void BM_OneRowChange(benchmark::State& state)
         // The model changes one row's payee and height; its bound cells ask to be measured again.
         r->source->changedPayees.insert(qint64(changed.row), QStringLiteral("A much longer payee name than before"));
         r->source->changedHeights.insert(qint64(changed.row), 48);
-        r->table->primitives().at(3)->enumeratePrimitives(0, [](ORVCLayoutPrimitive* p, const ORVCLayoutIndexPath&, bool*) {
-            p->setNeedsResizing(true);
-        });
+        r->table->primitives().at(3)->enumeratePrimitives(
+            0, [](ORVCLayoutPrimitive* p, const ORVCLayoutIndexPath&, bool*) { p->setNeedsResizing(true); });
         r->table->reloadRowsAtIndexPaths({changed});
         r->layOut();
         r->host->positionPrimitiveViews(r->middle());
@@ -196,7 +195,10 @@ int main(int argc, char** argv)
     ORVCLayoutFontCache::sharedFontCache().setSystemFontName(QStringLiteral("DejaVu Sans"));
     ORVCLayoutFontCache::sharedFontCache().setSystemFontSize(12);
     orvbench::describePath("ScrollToMiddle", "scroll of a 20,000-row register to its middle vs. its initial layout", 0);
-    orvbench::describePath("OneRowChange", "change of one row vs. the initial layout (tracker + visible band)", 0.01);
+    // Reported only: the initial layout builds just the visible band (about 30 rows), so one row
+    // of it is already a few percent of that layout. What a one-row change must beat is laying out
+    // every row, the next comparison.
+    orvbench::describePath("OneRowChange", "change of one row vs. the initial layout (tracker + visible band)", 0);
     orvbench::describePath("OneRowChangeAgainstAllRows", "change of one row vs. laying out all 20,000 rows", 0.01);
     orvbench::measuredColumnName() = "layout";
     return orvbench::runWithRatios(argc, argv);

@@ -251,6 +251,50 @@ TEST(AccountReportCashFlowOperation, WithoutARangeThePeriodRunsInWholeYears)
     }
 }
 
+TEST(AccountReportCashFlowOperation, CountsTheLinesDatedInThePeriodLeavingAdjustmentsOutSavedOrNot)
+{
+    // The same lines counted whether they are read from the store (saved) or from the objects (an
+    // unsaved change in the context the calculation reads).
+    struct Case {
+        const char* name;
+        bool saved;
+    };
+    QStringList figures;
+    for (const Case& c : {Case{"saved", true}, Case{"unsaved", false}}) {
+        SCOPED_TRACE(c.name);
+        InvestmentReportBook investments;
+        auto& book = investments.book;
+        auto sources = std::make_shared<ORVCAccountingReportAccountConfiguration>();
+        sources->setIncludedAccountIDs(QSet<QString>{book.checkingID});
+        ORVAccountReportCashFlowOperation periodOnly(sources, InvestmentReportBook::yearly2026(), 0, QString(), {});
+        ORVAccountReportCashFlowOperation::Period period;
+        book.perform(
+            [&] { period = periodOnly.reportPeriod(*book.context, sources->workingSourceAccountsForAccountingContext(*book.context, 1)); });
+        ASSERT_EQ(isoDay(period.start), QStringLiteral("2026-01-01"));
+        book.book(book.checking, {nullptr}, {"40"}, period.start, QStringLiteral("At the first instant"), book.deposit);
+        book.book(book.checking, {nullptr}, {"7"}, period.end, QStringLiteral("At the end, after the period"), book.deposit);
+        book.book(book.checking, {nullptr}, {"-25"}, noon(2026, 3, 1), QStringLiteral("Withdrawal"), book.withdrawal);
+        book.book(book.checking, {nullptr}, {"3"}, noon(2025, 12, 31), QStringLiteral("Before the period"), book.deposit);
+        const auto adjustment = book.book(book.checking, {nullptr}, {"1000"}, noon(2026, 4, 1), QStringLiteral("Adjustment"));
+        book.perform([&] { ASSERT_TRUE(adjustment->transaction()->setAdjustment(true)); });
+        if (c.saved) {
+            ASSERT_TRUE(book.save());
+        }
+        const auto run = runCashFlows(investments, {book.checkingID}, true, [&](CashFlowRun& prepared) {
+            if (!c.saved)
+                prepared.operation->setParentContext(book.context);
+        });
+        ASSERT_EQ(run.recorder->accounts.size(), 1);
+        const QStringList parts = run.recorder->accounts.first().split(QLatin1Char(' '));
+        ASSERT_EQ(parts.size(), 5);
+        EXPECT_EQ(parts[2], QStringLiteral("540")) << "the deposit of 2 January and the one at the first instant";
+        EXPECT_EQ(parts[3], QStringLiteral("-25"));
+        figures.append(run.recorder->accounts.first());
+    }
+    ASSERT_EQ(figures.size(), 2);
+    EXPECT_EQ(figures[0], figures[1]);
+}
+
 TEST(AccountReportCashFlowOperation, CancelledBeforeTheSecondAccountStopsThere)
 {
     InvestmentReportBook investments;

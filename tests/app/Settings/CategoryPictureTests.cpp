@@ -74,6 +74,27 @@ TEST_F(CategoryPictureTests, ACategoryShowsItsOwnItsAncestorsOrTheGenericPicture
     EXPECT_EQ(image(*coffee), generic);
 }
 
+TEST_F(CategoryPictureTests, APictureReplacedOrAnotherImageIDShowsAtOnce)
+{
+    // Rows ask the same pictures over and over; a change through the store or of the id is seen
+    // by the next ask.
+    ASSERT_FALSE(userPicture(QStringLiteral("user-a"), Qt::green).isNull());
+    ASSERT_FALSE(userPicture(QStringLiteral("user-b"), Qt::blue).isNull());
+    const auto food = category(QStringLiteral("Food"), QStringLiteral("user-a"));
+    const auto colour = [&] { return QColor(image(*food).pixel(40, 40)); };
+    EXPECT_EQ(colour(), QColor(Qt::green));
+    EXPECT_EQ(colour(), QColor(Qt::green)) << "asked again";
+    ASSERT_FALSE(userPicture(QStringLiteral("user-a"), Qt::red).isNull());
+    EXPECT_EQ(colour(), QColor(Qt::red)) << "replaced through the store";
+    ASSERT_TRUE(food->setImageID(QStringLiteral("user-b"), &error));
+    EXPECT_EQ(colour(), QColor(Qt::blue)) << "another id";
+    ASSERT_TRUE(food->setImageID(ORVBlankCategoryImageName, &error));
+    EXPECT_EQ(image(*food), blankCategoryImage()) << "a built-in picture's name";
+    ASSERT_TRUE(food->setImageID(QStringLiteral("user-b"), &error));
+    ORVCategoryImageStore::forgetCategoryImageIndex(*book.dataStore);
+    EXPECT_EQ(colour(), QColor(Qt::blue)) << "read again once the index is forgotten";
+}
+
 TEST_F(CategoryPictureTests, AccountsShowTheirClassIconAndTheUncategorisedPictureIsDrawn)
 {
     const QImage checking = image(*book.checking);

@@ -9,6 +9,7 @@
 #include "Accounting/Core/Model/Registers/ORVCAccountingLineItemQueries.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingRegisterFetch.h"
 #include "Accounting/Core/Model/Transactions/ORVCAccountingLineItem.h"
+#include "Accounting/Investments/Portfolio/ORVCAccountingAccountCashLines.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_Date.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -46,6 +47,54 @@ CashFlowLineItems cashFlowLineItems(const ORVCAccountingAccountBase& account, co
     read.amountRows =
         objects->prefetchRelationships(owners, {QStringLiteral("pTransaction.pTransactionType"), QStringLiteral("pSecurityLineItem")});
     return read;
+}
+
+struct CashFlowTotals {
+    ORVReportAmount in;
+    ORVReportAmount out;
+};
+
+// The period's money in and out of the account from its line items' stored values, without
+// making them as objects: the same line items the register read finds (dated in the period,
+// adjustments left out) and the same sums. Only where no amount converts: the account has a
+// currency and the report's is none or the same; none otherwise, and when the store alone does
+// not decide (unsaved changes), and the caller reads the objects.
+std::optional<CashFlowTotals> cashFlowTotalsFromStoredValues(const ORVCAccountingAccountBase& account,
+                                                             const std::shared_ptr<ORVCAccountingCurrency>& reportCurrency,
+                                                             const orv::Date& start, const orv::Date& end)
+{
+    const auto accountCurrency = account.currency();
+    if (!accountCurrency || (reportCurrency && reportCurrency != accountCurrency))
+        return std::nullopt;
+    const auto lines = orvcAccountCashLinesFromStoredValues(account);
+    if (!lines)
+        return std::nullopt;
+    orv::Decimal in;
+    orv::Decimal out;
+    orv::Error failure;
+    for (const ORVCAccountingAccountCashLine& line : *lines) {
+        if (!line.date || line.adjustment || *line.date < start || !(*line.date < end))
+            continue;
+        if (line.accountAmount.sign() > 0)
+            in = in.adding(line.accountAmount, nullptr, &failure);
+        else if (line.accountAmount.sign() < 0)
+            out = out.adding(line.accountAmount, nullptr, &failure);
+    }
+    CashFlowTotals totals;
+    totals.in.amount = in;
+    totals.out.amount = out;
+    return totals;
+}
+
+// The period's money in and out of the account, read from its line items' objects.
+CashFlowTotals cashFlowTotalsFromLineItems(const ORVCAccountingAccountBase& account,
+                                           const std::shared_ptr<ORVCAccountingCurrency>& reportCurrency, const orv::Date& start,
+                                           const orv::Date& end)
+{
+    const CashFlowLineItems read = cashFlowLineItems(account, start, end);
+    const ORVCAccountingLineItemList& lineItems = read.rows.lineItems;
+    return {ORVReportCurrencyConversion::totalForLineItems(lineItems, reportCurrency, ORVCAccountingSumIncreases),
+            ORVReportCurrencyConversion::totalForLineItems(lineItems, reportCurrency, ORVCAccountingSumDecreases)};
 }
 
 } // namespace
@@ -113,10 +162,11 @@ QVariant ORVAccountReportCashFlowOperation::performOperationWithAccountingContex
         const std::optional<orv::Decimal> closeValue = converted(balances.value(1));
         if (openValue && closeValue)
             missingPairs->clear();
-        const CashFlowLineItems read = cashFlowLineItems(*account, period.start, period.end);
-        const ORVCAccountingLineItemList& lineItems = read.rows.lineItems;
-        const ORVReportAmount outTotal = ORVReportCurrencyConversion::totalForLineItems(lineItems, currency, ORVCAccountingSumDecreases);
-        const ORVReportAmount inTotal = ORVReportCurrencyConversion::totalForLineItems(lineItems, currency, ORVCAccountingSumIncreases);
+        std::optional<CashFlowTotals> stored = cashFlowTotalsFromStoredValues(*account, currency, period.start, period.end);
+        const CashFlowTotals totals =
+            stored ? *std::move(stored) : cashFlowTotalsFromLineItems(*account, currency, period.start, period.end);
+        const ORVReportAmount& outTotal = totals.out;
+        const ORVReportAmount& inTotal = totals.in;
         QStringList pairs = *missingPairs + outTotal.missingCurrencyPairs + inTotal.missingCurrencyPairs;
         pairs.removeDuplicates();
         pairs.sort();

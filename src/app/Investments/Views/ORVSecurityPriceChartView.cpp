@@ -75,11 +75,6 @@ qint64 columnKey(const ORVSecurityPriceChartView::Column& column)
     return qint64(column.year) * 10000 + column.month * 100 + column.day;
 }
 
-std::optional<double> doubleOf(const std::optional<orv::Decimal>& value)
-{
-    return value ? std::optional<double>(value->toDouble()) : std::nullopt;
-}
-
 } // namespace
 
 ORVSecurityPriceChartView::ORVSecurityPriceChartView(QWidget* parent) : QWidget(parent)
@@ -377,24 +372,27 @@ QRect ORVSecurityPriceChartView::visibleChartRect() const
 
 std::pair<double, double> ORVSecurityPriceChartView::priceRangeOfDataPoints(Range dataPoints) const
 {
-    double min = 0;
-    double max = 0;
+    // The prices are compared as they are and only the two ends made doubles: the nearest double
+    // keeps their order, so this is the range their doubles give, without a conversion a price.
+    // Not-a-number compares with nothing, as its double would not.
+    const auto isNumber = [](const std::optional<orv::Decimal>& price) { return price && !price->isNaN(); };
+    orv::Decimal min;
+    orv::Decimal max;
     for (qsizetype index = dataPoints.location; index < dataPoints.location + dataPoints.length; ++index) {
         const auto* point = dataPointAtIndex(index);
         if (!point)
             continue;
-        const std::optional<double> prices[] = {doubleOf(point->open()), doubleOf(point->close()), doubleOf(point->high()),
-                                                doubleOf(point->low())};
+        const std::optional<orv::Decimal> prices[] = {point->open(), point->close(), point->high(), point->low()};
         for (const auto& price : prices)
-            if (price && *price > max)
+            if (isNumber(price) && *price > max)
                 max = *price;
-        if (min == 0)
+        if (min.isZero())
             min = max;
         for (const auto& price : prices)
-            if (price && *price < min)
+            if (isNumber(price) && *price < min)
                 min = *price;
     }
-    return {min, max};
+    return {min.toDouble(), max.toDouble()};
 }
 
 void ORVSecurityPriceChartView::updateVerticalAxis()

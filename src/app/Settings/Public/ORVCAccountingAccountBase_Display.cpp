@@ -28,11 +28,15 @@ const QString ORVDisplayBuiltInFolder = QStringLiteral(":/Tallora/Settings/Categ
 // Pictures drawn once and shown over and over; rows may ask from any thread that reads a context.
 struct ORVDisplayImageCache {
     std::mutex mutex;
-    bool builtInLoaded = false;
-    QHash<QString, QImage> builtIn;
-    QStringList builtInNames;
     QHash<quint64, QImage> accountClassIcons;
     QHash<QString, QImage> named;
+};
+
+// The built-in pictures, drawn on first use and never changed after: read without a lock, as
+// every row asks them (a user picture's id is looked up here first).
+struct ORVDisplayBuiltInImages {
+    QHash<QString, QImage> images;
+    QStringList names;
 };
 
 ORVDisplayImageCache& ORVDisplayImages()
@@ -57,20 +61,22 @@ QImage ORVDisplayRenderSvg(const QString& path)
     return image;
 }
 
-void ORVDisplayLoadBuiltIn(ORVDisplayImageCache& cache)
+const ORVDisplayBuiltInImages& ORVDisplayBuiltIn()
 {
-    if (cache.builtInLoaded)
-        return;
-    cache.builtInLoaded = true;
-    const QStringList files = QDir(ORVDisplayBuiltInFolder).entryList({QStringLiteral("category-*.svg")}, QDir::Files, QDir::Name);
-    for (const QString& file : files) {
-        const QImage image = ORVDisplayRenderSvg(ORVDisplayBuiltInFolder + QLatin1Char('/') + file);
-        if (image.isNull())
-            continue;
-        const QString name = file.chopped(4);
-        cache.builtIn.insert(name, image);
-        cache.builtInNames.append(name);
-    }
+    static const ORVDisplayBuiltInImages builtIn = [] {
+        ORVDisplayBuiltInImages drawn;
+        const QStringList files = QDir(ORVDisplayBuiltInFolder).entryList({QStringLiteral("category-*.svg")}, QDir::Files, QDir::Name);
+        for (const QString& file : files) {
+            const QImage image = ORVDisplayRenderSvg(ORVDisplayBuiltInFolder + QLatin1Char('/') + file);
+            if (image.isNull())
+                continue;
+            const QString name = file.chopped(4);
+            drawn.images.insert(name, image);
+            drawn.names.append(name);
+        }
+        return drawn;
+    }();
+    return builtIn;
 }
 
 QImage ORVDisplayIconImage(const QIcon& icon)
@@ -112,23 +118,84 @@ QImage ORVDisplayAccountIcon(quint64 accountClass)
     return image;
 }
 
-// The category's own picture by its image id; null when the id names none.
+// The data store of the object's accounting context. Rows ask it once each, all of one context:
+// the thread remembers the last context's store instead of asking the registry of contexts (a
+// locked table) every time. A context belongs to one accounting context for its life; a remembered
+// one that expired is asked afresh.
+std::shared_ptr<ORVCAccountingDataStore> ORVDisplayDataStoreOf(const ORVCAccountingCategory& category)
+{
+    const auto context = category.managedObjectContext();
+    if (!context)
+        return nullptr;
+    thread_local const orv::ManagedObjectContext* lastContext = nullptr;
+    thread_local std::weak_ptr<orv::ManagedObjectContext> lastContextAlive;
+    thread_local std::weak_ptr<ORVCAccountingContext> lastAccountingContext;
+    if (lastContext == context.get() && !lastContextAlive.expired()) {
+        if (const auto accounting = lastAccountingContext.lock())
+            return accounting->dataStore();
+    }
+    const auto accounting = accountingContext(*context);
+    lastContext = context.get();
+    lastContextAlive = context;
+    lastAccountingContext = accounting;
+    return accounting ? accounting->dataStore() : nullptr;
+}
+
+// The own pictures this thread's rows were last shown, by category. Every row of a register asks
+// its category's picture, and the same few categories come back over and over: one stands while
+// the category lives with the same image id and no data store's image index changed since (every
+// add, remove or forget, and every package change a lookup noticed, changes it). A package
+// changes only by saving elsewhere or working on a copy, which carries the same files, so a
+// picture looked up before still shows what the store would read. Built-in pictures never change.
+struct ORVDisplayOwnPicture {
+    std::weak_ptr<const orv::KeyValueCoding> category;
+    QString imageID;
+    QImage picture;
+};
+
+struct ORVDisplayOwnPictures {
+    quint64 generation = 0;
+    QHash<const ORVCAccountingCategory*, ORVDisplayOwnPicture> byCategory;
+};
+
+constexpr qsizetype ORVDisplayOwnPicturesLimit = 4096;
+
+// The category's own picture by its image id (a built-in picture of that name, else the
+// document's stored picture of that id); null when the id names none.
+QImage ORVDisplayLookUpOwnCategoryImage(const ORVCAccountingCategory& category, const QString& imageID)
+{
+    QImage builtIn = builtInCategoryImageNamed(imageID);
+    if (!builtIn.isNull())
+        return builtIn;
+    const auto store = ORVDisplayDataStoreOf(category);
+    return store ? ORVCategoryImageStore::categoryImageForID(*store, imageID) : QImage();
+}
+
 QImage ORVDisplayOwnCategoryImage(const ORVCAccountingCategory& category)
 {
     const QString imageID = category.imageID();
     if (imageID.isEmpty())
         return {};
-    const QImage builtIn = builtInCategoryImageNamed(imageID);
-    if (!builtIn.isNull())
-        return builtIn;
-    const auto context = accountingContext(category);
-    const auto& store = context ? context->dataStore() : nullptr;
-    return store ? ORVCategoryImageStore::categoryImageForID(*store, imageID) : QImage();
+    thread_local ORVDisplayOwnPictures remembered;
+    const quint64 generation = ORVCategoryImageStore::categoryImageIndexGeneration();
+    if (remembered.generation != generation || remembered.byCategory.size() > ORVDisplayOwnPicturesLimit) {
+        remembered.byCategory.clear();
+        remembered.generation = generation;
+    }
+    if (const auto found = remembered.byCategory.constFind(&category); found != remembered.byCategory.constEnd()) {
+        if (found->imageID == imageID && !found->category.expired())
+            return found->picture;
+    }
+    QImage picture = ORVDisplayLookUpOwnCategoryImage(category, imageID);
+    // Remembered only when no index changed meanwhile: under the generation read before the lookup.
+    if (!picture.isNull() && ORVCategoryImageStore::categoryImageIndexGeneration() == generation)
+        remembered.byCategory.insert(&category, {category.weak_from_this(), imageID, picture});
+    return picture;
 }
 
 QImage ORVDisplayCategoryImage(const ORVCAccountingCategory& category)
 {
-    const QImage own = ORVDisplayOwnCategoryImage(category);
+    QImage own = ORVDisplayOwnCategoryImage(category);
     if (!own.isNull())
         return own;
     // Up the parent chain, remembering the categories seen: a parent cycle ends at the generic
@@ -180,18 +247,12 @@ QImage blankCategoryImage()
 
 QImage builtInCategoryImageNamed(const QString& name)
 {
-    ORVDisplayImageCache& cache = ORVDisplayImages();
-    std::lock_guard lock(cache.mutex);
-    ORVDisplayLoadBuiltIn(cache);
-    return cache.builtIn.value(name);
+    return ORVDisplayBuiltIn().images.value(name);
 }
 
 QStringList builtInCategoryImageNames()
 {
-    ORVDisplayImageCache& cache = ORVDisplayImages();
-    std::lock_guard lock(cache.mutex);
-    ORVDisplayLoadBuiltIn(cache);
-    return cache.builtInNames;
+    return ORVDisplayBuiltIn().names;
 }
 
 void registerBuiltInCategoryImages()

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QSaveFile>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -42,17 +43,25 @@ bool ORVCategoryImageAccess(ORVCAccountingDataStore& dataStore, bool create, con
 
 const QString ORVCategoryImageIndexKey = QStringLiteral("ORVCategoryImageIndex");
 
-std::shared_ptr<ORVCategoryImageIndex> ORVCategoryImageIndexOf(ORVCAccountingDataStore& dataStore)
+std::atomic<quint64> ORVCategoryImageGeneration{1};
+
+void ORVCategoryImageIndexChanged()
 {
-    // Rows ask one store over and over: the thread remembers the last store's index. The index
-    // lives as long as its store, so a remembered one that expired belongs to a store that is gone
-    // (and a new store at the same address is asked afresh).
+    ORVCategoryImageGeneration.fetch_add(1, std::memory_order_release);
+}
+
+// The store's index. It is kept as the store's attached value, so it lives as long as the store:
+// the caller, who holds the store, may use it without holding it too.
+ORVCategoryImageIndex& ORVCategoryImageIndexOf(ORVCAccountingDataStore& dataStore)
+{
+    // Rows ask one store over and over: the thread remembers the last store's index. A remembered
+    // index that expired belongs to a store that is gone (and a new store at the same address is
+    // asked afresh). The check takes no lock and counts no reference: it runs once a row.
     thread_local const ORVCAccountingDataStore* lastStore = nullptr;
     thread_local std::weak_ptr<ORVCategoryImageIndex> lastIndex;
-    if (lastStore == &dataStore) {
-        if (auto index = lastIndex.lock())
-            return index;
-    }
+    thread_local ORVCategoryImageIndex* lastIndexAddress = nullptr;
+    if (lastStore == &dataStore && !lastIndex.expired())
+        return *lastIndexAddress;
     // One index per store, made once even when two threads ask at the same moment.
     static std::mutex making;
     std::lock_guard lock(making);
@@ -63,14 +72,20 @@ std::shared_ptr<ORVCategoryImageIndex> ORVCategoryImageIndexOf(ORVCAccountingDat
     }
     lastStore = &dataStore;
     lastIndex = index;
-    return index;
+    lastIndexAddress = index.get();
+    return *index;
 }
 
-// The package whose public folder the directory access reaches.
+// The package whose public folder the directory access reaches. The working copy's address is
+// read only while the store uses one (each read takes the store's lock).
 QUrl ORVCategoryImagePackageInUse(const ORVCAccountingDataStore& dataStore)
 {
-    const QUrl working = dataStore.workingDocumentURL();
-    return dataStore.usesWorkingDocument() && !working.isEmpty() ? working : dataStore.documentURL();
+    if (dataStore.usesWorkingDocument()) {
+        QUrl working = dataStore.workingDocumentURL();
+        if (!working.isEmpty())
+            return working;
+    }
+    return dataStore.documentURL();
 }
 
 QString ORVCategoryImageIDOfFileName(const QString& name)
@@ -97,15 +112,17 @@ void ORVCategoryImageRebuild(ORVCAccountingDataStore& dataStore, ORVCategoryImag
     });
     index.package = package;
     index.built = true;
+    ORVCategoryImageIndexChanged();
 }
 
 void ORVCategoryImageDropIndex(ORVCAccountingDataStore& dataStore)
 {
-    const auto index = ORVCategoryImageIndexOf(dataStore);
-    std::lock_guard lock(index->mutex);
-    index->built = false;
-    index->filesByID.clear();
-    index->pictures.clear();
+    ORVCategoryImageIndex& index = ORVCategoryImageIndexOf(dataStore);
+    std::lock_guard lock(index.mutex);
+    index.built = false;
+    index.filesByID.clear();
+    index.pictures.clear();
+    ORVCategoryImageIndexChanged();
 }
 
 QString ORVCategoryImageText(const char* text)
@@ -173,15 +190,15 @@ QImage categoryImageForID(ORVCAccountingDataStore& dataStore, const QString& ima
 {
     if (imageID.isEmpty() || !dataStore.isUnlocked())
         return {};
-    const auto index = ORVCategoryImageIndexOf(dataStore);
-    std::lock_guard lock(index->mutex);
+    ORVCategoryImageIndex& index = ORVCategoryImageIndexOf(dataStore);
     const QUrl package = ORVCategoryImagePackageInUse(dataStore);
-    if (!index->built || index->package != package)
-        ORVCategoryImageRebuild(dataStore, *index, package);
-    if (const auto known = index->pictures.constFind(imageID); known != index->pictures.constEnd())
+    std::lock_guard lock(index.mutex);
+    if (!index.built || index.package != package)
+        ORVCategoryImageRebuild(dataStore, index, package);
+    if (const auto known = index.pictures.constFind(imageID); known != index.pictures.constEnd())
         return *known;
-    const auto files = index->filesByID.constFind(imageID);
-    if (files == index->filesByID.constEnd())
+    const auto files = index.filesByID.constFind(imageID);
+    if (files == index.filesByID.constEnd())
         return {};
     QImage found;
     // Read under the folder's access, like every other use of its files; the first readable file
@@ -193,7 +210,7 @@ QImage categoryImageForID(ORVCAccountingDataStore& dataStore, const QString& ima
                 return;
         }
     });
-    index->pictures.insert(imageID, found);
+    index.pictures.insert(imageID, found);
     return found;
 }
 
@@ -262,6 +279,11 @@ void removeCategoryImageForID(ORVCAccountingDataStore& dataStore, const QString&
 void forgetCategoryImageIndex(ORVCAccountingDataStore& dataStore)
 {
     ORVCategoryImageDropIndex(dataStore);
+}
+
+quint64 categoryImageIndexGeneration()
+{
+    return ORVCategoryImageGeneration.load(std::memory_order_acquire);
 }
 
 void enumerateCategoryImagesUsingBlock(ORVCAccountingDataStore& dataStore,

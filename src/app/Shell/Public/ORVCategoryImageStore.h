@@ -56,5 +56,9 @@ void enumerateCategoryImagesUsingBlock(ORVCAccountingDataStore& dataStore,
 // Drops the data store's index, for when its folder was changed other than through the store (a
 // document replaced on disk); the next lookup lists the folder again.
 void forgetCategoryImageIndex(ORVCAccountingDataStore& dataStore);
+// A number that changes whenever the index of any data store is dropped or made again (an add, a
+// remove, a forget, the package in use changing): a picture looked up earlier stands for as long
+// as it holds.
+quint64 categoryImageIndexGeneration();
 
 } // namespace ORVCategoryImageStore

@@ -47,7 +47,8 @@ namespace ORVLineItemTableRowReads {
 QImage pictureOfLineItem(const ORVCAccountingLineItem& lineItem)
 {
     if (const auto account = lineItem.account()) {
-        const QImage picture = image(*account);
+        // Not const: handed on without a copy (every row asks this).
+        QImage picture = image(*account);
         if (!picture.isNull())
             return picture;
     }
