@@ -172,4 +172,43 @@ void sortLineItems(QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems, co
     lineItems = std::move(sorted);
 }
 
+void sortLineItemsInRegisterOrder(QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems, const QList<orv::SortDescriptor>& descriptors)
+{
+    if (lineItems.size() < 2 || descriptors.isEmpty() || descriptors.constFirst().ascending())
+        return; // oldest first: the rows as they stand
+    // Rows of one instant are equal on every descriptor. The finest tie-breaker (the last) is
+    // read first, and the line item's own values before its transaction's: most neighbours
+    // differ on the first key read already.
+    std::vector<std::pair<const orv::SortDescriptor*, ORVLineItemExport::SortKeyReader>> keys;
+    for (auto descriptor = descriptors.crbegin(); descriptor != descriptors.crend(); ++descriptor)
+        keys.emplace_back(&*descriptor, ORVLineItemExport::SortKeyReader(descriptor->key()));
+    std::stable_partition(keys.begin(), keys.end(), [](const auto& key) { return !key.second.readsTransaction(); });
+    std::vector<QVariant> firstValues;
+    firstValues.reserve(size_t(lineItems.size()));
+    for (const auto& lineItem : std::as_const(lineItems))
+        firstValues.push_back(keys.front().second.valueFor(*lineItem));
+    const auto sameInstant = [&](qsizetype a, qsizetype b) {
+        if (keys.front().first->compare(firstValues[size_t(a)], firstValues[size_t(b)]) != 0)
+            return false;
+        for (size_t key = 1; key < keys.size(); ++key) {
+            const auto& [descriptor, reader] = keys[key];
+            if (descriptor->compare(reader.valueFor(*lineItems[a]), reader.valueFor(*lineItems[b])) != 0)
+                return false;
+        }
+        return true;
+    };
+    // Runs of one instant from the last to the first, each in its own order.
+    QList<std::shared_ptr<ORVCAccountingLineItem>> turned;
+    turned.reserve(lineItems.size());
+    qsizetype runEnd = lineItems.size();
+    for (qsizetype start = lineItems.size() - 1; start >= 0; --start) {
+        if (start > 0 && sameInstant(start, start - 1))
+            continue;
+        for (qsizetype row = start; row < runEnd; ++row)
+            turned.append(lineItems[row]);
+        runEnd = start;
+    }
+    lineItems = std::move(turned);
+}
+
 } // namespace ORVLineItemTableSortKeys
