@@ -183,16 +183,13 @@ void sortLineItemsInRegisterOrder(QList<std::shared_ptr<ORVCAccountingLineItem>>
     for (auto descriptor = descriptors.crbegin(); descriptor != descriptors.crend(); ++descriptor)
         keys.emplace_back(&*descriptor, ORVLineItemExport::SortKeyReader(descriptor->key()));
     std::stable_partition(keys.begin(), keys.end(), [](const auto& key) { return !key.second.readsTransaction(); });
-    std::vector<QVariant> firstValues;
-    firstValues.reserve(size_t(lineItems.size()));
-    for (const auto& lineItem : std::as_const(lineItems))
-        firstValues.push_back(keys.front().second.valueFor(*lineItem));
-    const auto sameInstant = [&](qsizetype a, qsizetype b) {
-        if (keys.front().first->compare(firstValues[size_t(a)], firstValues[size_t(b)]) != 0)
-            return false;
-        for (size_t key = 1; key < keys.size(); ++key) {
-            const auto& [descriptor, reader] = keys[key];
-            if (descriptor->compare(reader.valueFor(*lineItems[a]), reader.valueFor(*lineItems[b])) != 0)
+    const auto sameInstant = [&](const ORVCAccountingLineItem& a, const ORVCAccountingLineItem& b) {
+        for (const auto& [descriptor, reader] : keys) {
+            const QVariant* left = reader.ownValueInPlace(a);
+            const QVariant* right = left ? reader.ownValueInPlace(b) : nullptr;
+            const int order =
+                left && right ? descriptor->compare(*left, *right) : descriptor->compare(reader.valueFor(a), reader.valueFor(b));
+            if (order != 0)
                 return false;
         }
         return true;
@@ -202,7 +199,7 @@ void sortLineItemsInRegisterOrder(QList<std::shared_ptr<ORVCAccountingLineItem>>
     turned.reserve(lineItems.size());
     qsizetype runEnd = lineItems.size();
     for (qsizetype start = lineItems.size() - 1; start >= 0; --start) {
-        if (start > 0 && sameInstant(start, start - 1))
+        if (start > 0 && sameInstant(*lineItems[start], *lineItems[start - 1]))
             continue;
         for (qsizetype row = start; row < runEnd; ++row)
             turned.append(lineItems[row]);
