@@ -183,6 +183,44 @@ TEST(LineItemTableSorting, RowsInOrderOrAgainstItKeepTheStableSortsOrderOfEqualR
     EXPECT_EQ(SortingTestsTitles(sorted), QStringList({"Gamma", "Beta", "Beta", "alpha", "Alpha"}));
 }
 
+// Rows standing in register order, as a register fetch gives them, sorted by date either way
+// without the sort: the same order as the sort gives, rows of one instant (the same day, day index
+// and creation time) kept in their order newest first too.
+TEST(LineItemTableSorting, RowsInRegisterOrderComeOutAsTheDateSortOrdersThem)
+{
+    registertest::Book book;
+    const orv::Date created = registertest::day(20);
+    const auto stamped = [&](const ORVCAccountingLineItemRef& lineItem, qint64 index) {
+        EXPECT_TRUE(lineItem->setIntraDaySortIndex(index));
+        EXPECT_TRUE(lineItem->setPrimitiveValueForKey(QVariant::fromValue(created), QStringLiteral("pCreationTime")));
+        return lineItem;
+    };
+    // In register order: day 1; two rows of one instant on day 2; day 3 by its day index.
+    const QList<ORVCAccountingLineItemRef> rows = {
+        stamped(book.book(book.checking, book.groceries, "-1", registertest::day(1), QStringLiteral("First")), 0),
+        stamped(book.book(book.checking, book.groceries, "-2", registertest::day(2), QStringLiteral("Same instant 1")), 0),
+        stamped(book.book(book.checking, book.groceries, "-3", registertest::day(2), QStringLiteral("Same instant 2")), 0),
+        stamped(book.book(book.checking, book.groceries, "-4", registertest::day(3), QStringLiteral("Index 0")), 0),
+        stamped(book.book(book.checking, book.groceries, "-5", registertest::day(3), QStringLiteral("Index 1")), 1),
+    };
+    const struct {
+        bool ascending;
+        QStringList expected;
+    } cases[] = {
+        {true, {"First", "Same instant 1", "Same instant 2", "Index 0", "Index 1"}},
+        {false, {"Index 1", "Index 0", "Same instant 1", "Same instant 2", "First"}},
+    };
+    for (const auto& test : cases) {
+        const QList<orv::SortDescriptor> descriptors = ORVLineItemTableSorting({1}, test.ascending).sortDescriptors();
+        QList<ORVCAccountingLineItemRef> kept = rows;
+        ORVLineItemTableSortKeys::sortLineItemsInRegisterOrder(kept, descriptors);
+        QList<ORVCAccountingLineItemRef> sorted = rows;
+        ORVLineItemTableSortKeys::sortLineItems(sorted, descriptors);
+        EXPECT_EQ(SortingTestsTitles(kept), test.expected) << (test.ascending ? "oldest first" : "newest first");
+        EXPECT_EQ(kept, sorted) << (test.ascending ? "oldest first" : "newest first");
+    }
+}
+
 TEST(LineItemTableSorting, TheKeyReaderReadsWhatTheKeyPathReadsForEveryColumn)
 {
     registertest::Book book(true);

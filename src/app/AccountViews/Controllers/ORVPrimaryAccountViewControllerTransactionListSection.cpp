@@ -147,6 +147,9 @@ public:
             return std::nullopt; // asked again later
         return m_aspect->m_lineItems;
     }
+    // Both sections are the register fetch's rows (or those the filter, the search or the grouping
+    // keep), in its order.
+    bool lineItemTablePrimitiveSectionIsInRegisterOrder(ORVLineItemTablePrimitive*, qint64) override { return true; }
     bool lineItemTablePrimitiveReadsSectionByPlace(ORVLineItemTablePrimitive*, qint64 section) override
     {
         return section == 0 && m_aspect && m_aspect->m_pagedRows.isOpen();

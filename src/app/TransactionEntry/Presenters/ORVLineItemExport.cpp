@@ -94,6 +94,16 @@ QVariant SortKeyReader::stepValue(const orv::ManagedObject& object, qsizetype st
     return object.valueForKey(m_steps[step]);
 }
 
+const QVariant* SortKeyReader::ownValueInPlace(const ORVCAccountingLineItem& lineItem) const
+{
+    if (m_kind != Kind::Steps || m_throughTransaction || m_steps.size() != 1 || !m_storedSteps[0] || !lineItem.entity())
+        return nullptr;
+    StepSlot& cached = m_slots[0];
+    if (cached.entity != lineItem.entity())
+        cached = {lineItem.entity(), lineItem.entity()->slotNamed(m_steps[0])};
+    return cached.slot && cached.slot->kind == orv::PropertySlot::Kind::Attribute ? &lineItem.valueInSlot(*cached.slot) : nullptr;
+}
+
 QVariant SortKeyReader::valueFor(const ORVCAccountingLineItem& lineItem) const
 {
     const auto transaction = m_throughTransaction ? lineItem.transaction() : nullptr;

@@ -47,6 +47,9 @@ public:
     // its keys); `transaction` is the line item's.
     QVariant valueFor(const ORVCAccountingLineItem& lineItem, const ORVCAccountingTransaction* transaction) const;
     bool readsTransaction() const { return m_throughTransaction; }
+    // The line item's own stored value where the key names one of its attributes, read where it
+    // is held (no copy); null for any other key, which valueFor reads.
+    const QVariant* ownValueInPlace(const ORVCAccountingLineItem& lineItem) const;
 
 private:
     QVariant stepValue(const orv::ManagedObject& object, qsizetype step) const;

@@ -172,4 +172,40 @@ void sortLineItems(QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems, co
     lineItems = std::move(sorted);
 }
 
+void sortLineItemsInRegisterOrder(QList<std::shared_ptr<ORVCAccountingLineItem>>& lineItems, const QList<orv::SortDescriptor>& descriptors)
+{
+    if (lineItems.size() < 2 || descriptors.isEmpty() || descriptors.constFirst().ascending())
+        return; // oldest first: the rows as they stand
+    // Rows of one instant are equal on every descriptor. The finest tie-breaker (the last) is
+    // read first, and the line item's own values before its transaction's: most neighbours
+    // differ on the first key read already.
+    std::vector<std::pair<const orv::SortDescriptor*, ORVLineItemExport::SortKeyReader>> keys;
+    for (auto descriptor = descriptors.crbegin(); descriptor != descriptors.crend(); ++descriptor)
+        keys.emplace_back(&*descriptor, ORVLineItemExport::SortKeyReader(descriptor->key()));
+    std::stable_partition(keys.begin(), keys.end(), [](const auto& key) { return !key.second.readsTransaction(); });
+    const auto sameInstant = [&](const ORVCAccountingLineItem& a, const ORVCAccountingLineItem& b) {
+        for (const auto& [descriptor, reader] : keys) {
+            const QVariant* left = reader.ownValueInPlace(a);
+            const QVariant* right = left ? reader.ownValueInPlace(b) : nullptr;
+            const int order =
+                left && right ? descriptor->compare(*left, *right) : descriptor->compare(reader.valueFor(a), reader.valueFor(b));
+            if (order != 0)
+                return false;
+        }
+        return true;
+    };
+    // Runs of one instant from the last to the first, each in its own order.
+    QList<std::shared_ptr<ORVCAccountingLineItem>> turned;
+    turned.reserve(lineItems.size());
+    qsizetype runEnd = lineItems.size();
+    for (qsizetype start = lineItems.size() - 1; start >= 0; --start) {
+        if (start > 0 && sameInstant(*lineItems[start], *lineItems[start - 1]))
+            continue;
+        for (qsizetype row = start; row < runEnd; ++row)
+            turned.append(lineItems[row]);
+        runEnd = start;
+    }
+    lineItems = std::move(turned);
+}
+
 } // namespace ORVLineItemTableSortKeys

@@ -451,7 +451,10 @@ std::optional<ORVLineItemTableLineItems> ORVLineItemTablePrimitive::loadSortedLi
     std::optional<ORVLineItemTableLineItems> lineItems = source->lineItemTablePrimitiveLineItemsForSection(this, qint64(section));
     if (!lineItems)
         return std::nullopt; // asked again next time
-    ORVLineItemTableSortKeys::sortLineItems(*lineItems, m_sortDescriptors);
+    if (m_registerOrderNewestFirst && source->lineItemTablePrimitiveSectionIsInRegisterOrder(this, qint64(section)))
+        ORVLineItemTableSortKeys::sortLineItemsInRegisterOrder(*lineItems, m_sortDescriptors);
+    else
+        ORVLineItemTableSortKeys::sortLineItems(*lineItems, m_sortDescriptors);
     sections()[qsizetype(section)] = lineItems;
     return lineItems;
 }

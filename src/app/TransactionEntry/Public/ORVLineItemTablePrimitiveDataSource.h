@@ -54,6 +54,11 @@ public:
         return std::nullopt;
     }
 
+    // Whether the section's line items come in register order (oldest first, as the register
+    // fetch reads them; a filter of its rows keeps that order): while the register sorts by date
+    // it then keeps them as they come, or turns them round, without reading every row's keys.
+    virtual bool lineItemTablePrimitiveSectionIsInRegisterOrder(ORVLineItemTablePrimitive*, qint64 /*section*/) { return false; }
+
     virtual QVariant lineItemTablePrimitiveRepresentedObjectForSectionHeader(ORVLineItemTablePrimitive*, qint64) { return {}; }
     virtual QVariant lineItemTablePrimitiveRepresentedObjectForSectionFooter(ORVLineItemTablePrimitive*, qint64) { return {}; }
     virtual std::optional<bool> lineItemTablePrimitiveShouldShowEmptySection(ORVLineItemTablePrimitive*, qint64) { return std::nullopt; }
