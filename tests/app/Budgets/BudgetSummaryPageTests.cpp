@@ -656,19 +656,36 @@ TEST_F(BudgetSummaryPageTests, TheGraphsDayLettersNeverTouchInANarrowWindow)
 // shortened at either end of the page, scrolled down or sideways.
 TEST_F(BudgetSummaryPageTests, TheRowsFitBesideTheSidebarAndScrollSidewaysInTheSmallestWindow)
 {
+    enum Page {
+        Household,
+        Envelopes,
+        GroceriesDetails
+    };
+    const auto itemFor = [&](Page shown) {
+        if (shown != GroceriesDetails)
+            return itemOf(shown == Envelopes ? envelopesID : householdID);
+        QString groceriesID;
+        perform([&] { groceriesID = groceries->uniqueID(); });
+        return ORVBudgetPresenterFactory::makeDisplayableItemForBudgetDetails(householdID, groceriesID, march(10), march(1),
+                                                                              ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1));
+    };
     const struct {
-        bool envelopes;
+        Page shown;
         QSize size;
         bool scrollsSideways;
         const char* picture;
     } cases[] = {
-        {false, QSize(536, 820), false, "household-march-536"}, {false, QSize(480, 340), false, "household-march-480"},
-        {false, QSize(296, 340), true, "household-march-296"},  {true, QSize(536, 820), false, "envelopes-march-536"},
-        {true, QSize(296, 340), true, "envelopes-march-296"},
+        {Household, QSize(536, 820), false, "household-march-536"},
+        {Household, QSize(480, 340), false, "household-march-480"},
+        {Household, QSize(296, 340), true, "household-march-296"},
+        {Envelopes, QSize(536, 820), false, "envelopes-march-536"},
+        {Envelopes, QSize(296, 340), true, "envelopes-march-296"},
+        {GroceriesDetails, QSize(536, 820), false, "groceries-details-536"},
+        {GroceriesDetails, QSize(296, 340), true, "groceries-details-296"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.picture);
-        open(itemOf(c.envelopes ? envelopesID : householdID));
+        open(itemFor(c.shown));
         QWidget* shown = window->window();
         shown->resize(c.size);
         ASSERT_TRUE(apptest::processEventsUntil([&] { return shown->size() == c.size; }));
