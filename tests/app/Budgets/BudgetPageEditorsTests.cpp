@@ -335,6 +335,53 @@ TEST_F(BudgetItemEditingTests, TheEffectiveDateIsTheStartOfTheShownPeriod)
     EXPECT_FALSE(error.localizedDescription().isEmpty());
 }
 
+// One category's editor after another: "Go to" stands in the same place whatever the bills beside
+// it are called; a name too long for the room is shortened and shows whole in its tool tip.
+TEST_F(BudgetItemEditingTests, GoToStaysInPlaceWhateverTheBillsAreCalled)
+{
+    const auto bill = [](const char* title, const char* amount) {
+        auto info = std::make_shared<ORVBudgetBillInfo>();
+        info->title = QString::fromUtf8(title);
+        info->formattedAmountString = QString::fromUtf8(amount);
+        info->dueDate = march(15);
+        info->scheduleTemplateID = QStringLiteral("schedule");
+        return info;
+    };
+    const QString longName = QStringLiteral("Electricity, gas and water for the whole house, paid by the quarter");
+    const struct {
+        const AccountRef* category;
+        QList<ORVBudgetBillInfoRef> bills;
+        const char* picture;
+    } cases[] = {
+        {&home, {bill("Rent", "$1,200.00")}, "item-editor-short-bill"},
+        {&dining, {bill(longName.toUtf8().constData(), "$80.00")}, "item-editor-long-bill"},
+    };
+    std::optional<QRect> first;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        ORVBudgetAccountItemEditorViewController editor(begin(*c.category), true, c.bills);
+        QWidget* shown = editor.view();
+        shown->show();
+        ASSERT_TRUE(apptest::waitForPostedEvents());
+        const QList<QPushButton*> buttons = editor.billButtons();
+        ASSERT_EQ(buttons.size(), 1);
+        const QRect place(buttons.front()->mapTo(shown, QPoint(0, 0)), buttons.front()->size());
+        EXPECT_TRUE(shown->rect().contains(place)) << "the button is inside the editor";
+        if (first)
+            EXPECT_EQ(place.x(), first->x()) << "Go to moved from " << first->x() << " to " << place.x();
+        else
+            first = place;
+        EXPECT_FALSE(apptest::renderWidget(shown, QStringLiteral("Budgets/%1").arg(QLatin1String(c.picture))).picture.isEmpty());
+    }
+    ORVBudgetAccountItemEditorViewController editor(begin(dining), true, {bill(longName.toUtf8().constData(), "$80.00")});
+    QLabel* name = nullptr;
+    for (QLabel* label : editor.view()->findChildren<QLabel*>())
+        if (label->toolTip() == longName)
+            name = label;
+    ASSERT_TRUE(name) << "the long name is in its tool tip";
+    EXPECT_NE(name->text(), longName);
+}
+
 // ---- On the page ----
 
 class BudgetPageEditorsTests : public Book {

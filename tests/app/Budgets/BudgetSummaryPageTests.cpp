@@ -7,6 +7,7 @@
 #include "app/Reports/ReportTestBook.h"
 #include "app/Support/AppTestEvents.h"
 #include "app/Support/AppTestLayoutFaults.h"
+#include "app/Support/AppTestLayoutScrolling.h"
 #include "app/Support/AppTestRender.h"
 #include "app/Support/AppTestScriptedPresenter.h"
 
@@ -58,6 +59,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -627,10 +630,8 @@ TEST_F(BudgetSummaryPageTests, TheGraphsDayLettersNeverTouchInANarrowWindow)
     for (qint64 index = 0; index < graph.numberOfXAxisLabels(nullptr); ++index)
         letters.insert(graph.xAxisLabel(nullptr, index, nullptr));
     QWidget* shown = window->window();
-    // 790 wide, and the page's part of a 790-wide program window beside the sidebar. At that width
-    // the page's rows are wider than the page (a fault of its own), so it has no picture; the
-    // graph's own pictures at that width are the chart tests'.
-    const QList<std::pair<QSize, const char*>> sizes{{QSize(790, 820), "household-graph-790"}, {QSize(536, 820), nullptr}};
+    // 790 wide, and the page's part of a 790-wide program window beside the sidebar.
+    const QList<std::pair<QSize, const char*>> sizes{{QSize(790, 820), "household-graph-790"}, {QSize(536, 820), "household-graph-536"}};
     for (const auto& [size, name] : sizes) {
         SCOPED_TRACE(size.width());
         shown->resize(size);
@@ -646,6 +647,73 @@ TEST_F(BudgetSummaryPageTests, TheGraphsDayLettersNeverTouchInANarrowWindow)
             EXPECT_LT(drawn.at(index - 1).right(), drawn.at(index).left()) << "letters " << index << " and " << index + 1 << " touch";
         if (name)
             picture(name);
+    }
+}
+
+// The page's rows in the page's part of a 790-wide program window beside the sidebar (536) fit
+// it whole; in the smallest program window (480 × 340, the page alone or beside the sidebar) the
+// page scrolls sideways where its rows cannot fit. The layout check finds nothing and no text is
+// shortened at either end of the page, scrolled down or sideways.
+TEST_F(BudgetSummaryPageTests, TheRowsFitBesideTheSidebarAndScrollSidewaysInTheSmallestWindow)
+{
+    enum Page {
+        Household,
+        Envelopes,
+        GroceriesDetails
+    };
+    const auto itemFor = [&](Page shown) {
+        if (shown != GroceriesDetails)
+            return itemOf(shown == Envelopes ? envelopesID : householdID);
+        QString groceriesID;
+        perform([&] { groceriesID = groceries->uniqueID(); });
+        return ORVBudgetPresenterFactory::makeDisplayableItemForBudgetDetails(householdID, groceriesID, march(10), march(1),
+                                                                              ORVFDateRecurrenceRule(orv::CalendarUnitMonth, 1));
+    };
+    const struct {
+        Page shown;
+        QSize size;
+        bool scrollsSideways;
+        const char* picture;
+    } cases[] = {
+        {Household, QSize(536, 820), false, "household-march-536"},
+        {Household, QSize(480, 340), false, "household-march-480"},
+        {Household, QSize(296, 340), true, "household-march-296"},
+        {Envelopes, QSize(536, 820), false, "envelopes-march-536"},
+        {Envelopes, QSize(296, 340), true, "envelopes-march-296"},
+        {GroceriesDetails, QSize(536, 820), false, "groceries-details-536"},
+        {GroceriesDetails, QSize(296, 340), true, "groceries-details-296"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        open(itemFor(c.shown));
+        QWidget* shown = window->window();
+        shown->resize(c.size);
+        ASSERT_TRUE(apptest::processEventsUntil([&] { return shown->size() == c.size; }));
+        ASSERT_TRUE(apptest::waitForPostedEvents());
+        auto* area = qobject_cast<QScrollArea*>(page->view());
+        ASSERT_TRUE(area);
+        ORVMLayoutRootView* root = page->layoutRootView();
+        ASSERT_TRUE(root);
+        QScrollBar* sideways = area->horizontalScrollBar();
+        if (c.scrollsSideways)
+            EXPECT_GT(sideways->maximum(), 0) << "the rest of the rows is reached by scrolling sideways";
+        else
+            EXPECT_EQ(sideways->maximum(), 0) << "the rows fit the page";
+        for (const int across : {sideways->minimum(), sideways->maximum()}) {
+            sideways->setValue(across);
+            for (const double down : {0.0, 0.5, 1.0}) {
+                apptest::scrollPageTo(root, down);
+                const QStringList faults = apptest::layoutFaults(shown);
+                EXPECT_TRUE(faults.isEmpty()) << "scrolled to " << across << " across and " << down << " down:\n"
+                                              << faults.join(QLatin1Char('\n')).toStdString();
+                // A long name or heading takes a second line rather than losing its end.
+                for (const apptest::DrawnText& text : apptest::drawnTexts(shown))
+                    EXPECT_FALSE(text.text.contains(QChar(0x2026))) << "\"" << text.text.toStdString() << "\" is shortened";
+            }
+        }
+        sideways->setValue(sideways->minimum());
+        apptest::scrollPageTo(root, 0);
+        picture(c.picture);
     }
 }
 

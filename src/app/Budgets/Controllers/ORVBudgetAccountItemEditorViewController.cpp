@@ -1,5 +1,6 @@
 #include "Budgets/Controllers/ORVBudgetAccountItemEditorViewController.h"
 
+#include "Shell/Public/ORVLayoutFaults.h"
 #include "Shell/Public/ORVTypedAmount.h"
 
 #include "Foundation/Formatters/ORVFDateFormatter.h"
@@ -20,6 +21,12 @@
 namespace {
 
 const char* const tagProperty = "tag";
+
+// The editor's width, and what its bills' rows keep between their name, amount, date and button.
+constexpr int itemEditorWidth = 360;
+constexpr int itemEditorBillSpacing = 10;
+// A bill's name is never shortened to less than this, however wide its figures.
+constexpr int itemEditorLeastBillNameWidth = 80;
 
 QColor itemEditorWarningColour()
 {
@@ -116,7 +123,7 @@ QWidget* ORVBudgetAccountItemEditorViewController::loadView()
     updateVisibility();
     // As tall as what is shown: the container sizes the popover from the view.
     stack->activate();
-    view->resize(std::max(360, view->sizeHint().width()), view->sizeHint().height());
+    view->resize(std::max(itemEditorWidth, view->sizeHint().width()), view->sizeHint().height());
     return view;
 }
 
@@ -154,23 +161,27 @@ QWidget* ORVBudgetAccountItemEditorViewController::makeBills(QWidget* parent)
     bills->setObjectName(QStringLiteral("scheduled-transactions"));
     auto* grid = new QGridLayout(bills);
     grid->setContentsMargins(0, 4, 0, 0);
-    grid->setHorizontalSpacing(10);
+    grid->setHorizontalSpacing(itemEditorBillSpacing);
     auto* heading = new QLabel(tr("Bills"), bills);
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
     grid->addWidget(heading, 0, 0, 1, 4);
+    QList<QLabel*> names;
+    QList<QWidget*> figures;
     int row = 1;
     for (const auto& bill : std::as_const(m_billInfos)) {
-        grid->addWidget(new QLabel(bill->title, bills), row, 0);
+        auto* name = new QLabel(bill->title, bills);
+        names.append(name);
+        grid->addWidget(name, row, 0);
         auto* amount = new QLabel(bill->formattedAmountString, bills);
         amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(amount, row, 1);
-        grid->addWidget(new QLabel(bill->dueDate ? ORVFDateFormatter::localizedStringFromDate(
-                                       *bill->dueDate, ORVFDateFormatter::Style::Short, ORVFDateFormatter::Style::None)
-                                                 : QString(),
-                                   bills),
-                        row, 2);
+        auto* due = new QLabel(bill->dueDate ? ORVFDateFormatter::localizedStringFromDate(*bill->dueDate, ORVFDateFormatter::Style::Short,
+                                                                                          ORVFDateFormatter::Style::None)
+                                             : QString(),
+                               bills);
+        grid->addWidget(due, row, 2);
         auto* button = new QPushButton(tr("Go to"), bills);
         button->setObjectName(QStringLiteral("go-to-bill"));
         button->setToolTip(tr("Show the scheduled transaction"));
@@ -178,10 +189,36 @@ QWidget* ORVBudgetAccountItemEditorViewController::makeBills(QWidget* parent)
         connect(button, &QPushButton::clicked, this, [this, button] { goToScheduledTransaction(button); });
         m_billButtons.append(button);
         grid->addWidget(button, row, 3);
+        figures << amount << due << button;
         ++row;
     }
     grid->setColumnStretch(0, 1);
+    fitBillNames(names, figures);
     return bills;
+}
+
+// The editor keeps its width whatever its bills are called, so that "Go to" stands in the same
+// place from one category's editor to the next: a name longer than the room the amounts, dates
+// and buttons leave is shortened, and shows whole in its tool tip.
+void ORVBudgetAccountItemEditorViewController::fitBillNames(const QList<QLabel*>& names, const QList<QWidget*>& figures)
+{
+    int widestAmount = 0, widestDate = 0, widestButton = 0;
+    for (qsizetype index = 0; index + 2 < figures.size(); index += 3) {
+        widestAmount = std::max(widestAmount, figures.at(index)->sizeHint().width());
+        widestDate = std::max(widestDate, figures.at(index + 1)->sizeHint().width());
+        widestButton = std::max(widestButton, figures.at(index + 2)->sizeHint().width());
+    }
+    const int room =
+        std::max(itemEditorLeastBillNameWidth, itemEditorWidth - widestAmount - widestDate - widestButton - 3 * itemEditorBillSpacing);
+    for (QLabel* name : names) {
+        const QString whole = name->text();
+        const QString shown = name->fontMetrics().elidedText(whole, Qt::ElideRight, room);
+        if (shown == whole)
+            continue;
+        name->setText(shown);
+        name->setToolTip(whole);
+        name->setProperty(ORVLayoutElidesByDesignProperty, true);
+    }
 }
 
 void ORVBudgetAccountItemEditorViewController::fillIrregularFields()
@@ -221,7 +258,7 @@ void ORVBudgetAccountItemEditorViewController::resizeToContent()
         stack->activate();
     const QSize wanted = content->sizeHint();
     const QSize before = content->size();
-    content->resize(std::max(wanted.width(), 360), wanted.height());
+    content->resize(std::max(wanted.width(), itemEditorWidth), wanted.height());
     if (m_popoverViewController && m_popoverViewController->isViewLoaded()) {
         QWidget* container = m_popoverViewController->view();
         container->resize(container->width() + std::max(0, content->width() - before.width()),

@@ -90,6 +90,7 @@ protected:
 private:
     QWidget* makeIrregularFields(QWidget* parent);
     QWidget* makeBills(QWidget* parent);
+    void fitBillNames(const QList<QLabel*>& names, const QList<QWidget*>& figures);
     void fillIrregularFields();
     void updateVisibility();
     // The amount field's text into the item; false when it is no amount.

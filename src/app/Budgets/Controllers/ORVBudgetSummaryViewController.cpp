@@ -13,7 +13,10 @@
 #include "SourceList/Public/ORVDisplayableItemRequests.h"
 #include "SourceList/Public/ORVFeaturePresenterFactories.h"
 
+#include "Layout/Columns/ORVCLayoutColumnGroup.h"
+#include "Layout/Rows/ORVCLayoutRowPrimitive.h"
 #include "Layout/Tables/ORVCLayoutTablePrimitive.h"
+#include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Popovers/ORVMPopover.h"
 #include "MacOSSupport/Primitives/ORVMLayoutPlaceholderPrimitive.h"
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
@@ -21,6 +24,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QScrollArea>
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -138,6 +144,16 @@ void ORVBudgetSummaryViewController::stepPeriod(int direction)
 
 // ---- Lifecycle ----
 
+void ORVBudgetSummaryViewController::viewDidLoad()
+{
+    ORVLayoutViewController::viewDidLoad();
+    if (layoutRootView())
+        layoutRootView()->installEventFilter(this);
+    // Narrower than its rows the page scrolls sideways rather than drawing them past its edge.
+    if (auto* area = qobject_cast<QScrollArea*>(view()))
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
 void ORVBudgetSummaryViewController::viewWillAppear()
 {
     ORVLayoutViewController::viewWillAppear();
@@ -189,6 +205,7 @@ void ORVBudgetSummaryViewController::budgetPageResultsDidChange()
         m_historyTable->reloadData();
     if (m_lineGraphView)
         m_lineGraphView->update();
+    fitLeastWidthToRows();
     emit resultsPublished();
 }
 
@@ -635,6 +652,73 @@ void ORVBudgetSummaryViewController::budgetPageValuesDidChange(const QStringList
     if (isViewLoaded())
         view()->setProperty(ORVWindowSnapshotLinesProperty, m_page.snapshotLines());
     ownerValuesChangedForKeys(keys);
+    fitLeastWidthToRows();
+}
+
+// ---- Least width ----
+
+namespace {
+
+// What a group's columns take at their narrowest: fixed and fitted columns as last computed (a
+// fixed amount column is widened to the widest amount in view), shared columns at their least
+// (the names give way), and the gaps between them.
+double budgetPageLeastWidthOfColumns(const ORVCLayoutColumnGroup& group)
+{
+    double width = group.totalColumnPadding();
+    for (const ORVCLayoutColumnPtr& column : group.columns())
+        width += column->type() == ORVCLayoutColumn::Percent ? column->minWidth() : column->computedWidth();
+    return width;
+}
+
+// The widest of the least widths of the groups the page's rows line up in, and the page's insets.
+double budgetPageLeastWidth(ORVCLayoutPrimitive& root)
+{
+    QSet<const ORVCLayoutColumnGroup*> seen;
+    double widest = 0;
+    root.enumeratePrimitives(ORVCLayoutEnumerationIncludedPrimitivesOnly,
+                             [&](ORVCLayoutPrimitive* primitive, const ORVCLayoutIndexPath&, bool*) {
+                                 const auto* row = dynamic_cast<ORVCLayoutRowPrimitive*>(primitive);
+                                 const ORVCLayoutColumnGroupPtr group = row ? row->columnGroup() : nullptr;
+                                 if (!group || seen.contains(group.get()))
+                                     return;
+                                 seen.insert(group.get());
+                                 widest = std::max(widest, budgetPageLeastWidthOfColumns(*group));
+                             });
+    const ORVCLayoutInsetMetrics insets = root.insetMetrics();
+    return std::ceil(widest + insets.leftOffset + insets.rightOffset);
+}
+
+} // namespace
+
+void ORVBudgetSummaryViewController::fitLeastWidthToRows()
+{
+    if (m_leastWidthUpdateQueued || !layoutRootView())
+        return;
+    m_leastWidthUpdateQueued = true;
+    const QPointer<ORVBudgetSummaryViewController> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        self->m_leastWidthUpdateQueued = false;
+        self->updateLeastWidth();
+    });
+}
+
+void ORVBudgetSummaryViewController::updateLeastWidth()
+{
+    ORVMLayoutRootView* root = layoutRootView();
+    const ORVCLayoutPrimitivePtr layout = heldRootPrimitive();
+    if (!root || !layout)
+        return;
+    root->updatePrimitiveLayoutIfNeeded();
+    root->setMinimumLayoutWidth(budgetPageLeastWidth(*layout));
+}
+
+bool ORVBudgetSummaryViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched == layoutRootView())
+        fitLeastWidthToRows();
+    return ORVLayoutViewController::eventFilter(watched, event);
 }
 
 ORVBudgetComparisonLineGraphView* ORVBudgetSummaryViewController::lineGraphView() const

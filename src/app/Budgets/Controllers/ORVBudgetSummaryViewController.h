@@ -197,7 +197,9 @@ signals:
 protected:
     void primitivesDidLoad(const std::optional<PrimitiveTable>& primitives) override;
     void primitivesDidLoadForPrint(const std::optional<PrimitiveTable>& primitives) override;
+    void viewDidLoad() override;
     void viewWillAppear() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void viewDidDisappear() override;
 
 private:
@@ -214,6 +216,10 @@ private:
     void budgetPageValuesDidChange(const QStringList& keys) override;
     void budgetPageResultsDidChange() override;
     ORVDisplayableItemBarItem* barItem(QPointer<ORVDisplayableItemBarItem>& held, const char* title, const QString& action);
+    // The page's least width follows its rows (their amounts as wide as the widest shown); below it
+    // the page scrolls sideways. Once after the texts published together, or after a resizing.
+    void fitLeastWidthToRows();
+    void updateLeastWidth();
 
     ORVBudgetSummaryPage m_page;
     ORVDisplayableItem m_cachedDisplayableItem;
@@ -229,4 +235,5 @@ private:
     QPointer<ORVBudgetAdjustEnvelopeCashWindowController> m_adjustEnvelopeCashWindowController;
     QPointer<ORVDisplayableItemBarItem> m_exportBarItem, m_editBarItem, m_moveCashBarItem, m_adjustCashBarItem, m_fillEnvelopesBarItem;
     std::optional<QList<ORVDisplayableItemBarItem*>> m_trailingBarItems;
+    bool m_leastWidthUpdateQueued = false;
 };
