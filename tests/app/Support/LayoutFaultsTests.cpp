@@ -253,8 +253,9 @@ QLabel* layoutFaultsWrappedLabel(QWidget* window, const QString& text, int width
 } // namespace
 
 // A word-wrapped label (or a button whose title wraps) given less height than its text needs at
-// its width is cut above and below; one given its height for width is not, nor one in a scroll area taller than the area
-// shows (the rest is scrolled to), nor one that elides by design.
+// its width is cut above and below; one given its height for width is not, nor one in a scroll
+// area taller than the area shows (the rest is scrolled to), nor one that elides by design or
+// holds its whole text in its tool tip.
 TEST(LayoutFaults, AWrappedLabelGivenLessHeightThanItsTextNeedsIsFound)
 {
     const struct {
@@ -295,6 +296,11 @@ TEST(LayoutFaults, AWrappedLabelGivenLessHeightThanItsTextNeedsIsFound)
              layoutFaultsWrappedLabel(window, kWrappedParagraph, 160, 30)->setProperty(apptest::kElidesByDesignProperty, true);
          },
          ""},
+        {"a wrapped label cut that holds its whole text in its tool tip",
+         [](QWidget* window) { layoutFaultsWrappedLabel(window, kWrappedParagraph, 160, 30)->setToolTip(kWrappedParagraph); }, ""},
+        {"a wrapped label cut whose tool tip says something else",
+         [](QWidget* window) { layoutFaultsWrappedLabel(window, kWrappedParagraph, 160, 30)->setToolTip(QStringLiteral("Feedback")); },
+         "wrapped at 160 needs a height of"},
         {"a wrapped label in a scroll area taller than the area",
          [](QWidget* window) {
              auto* area = new QScrollArea(window);

@@ -123,8 +123,11 @@ void layoutFaultsOfWrappedLabel(const QLabel* label, QStringList& faults)
     if (!label->wordWrap() || label->height() == 0 || label->property(ORVLayoutElidesByDesignProperty).toBool())
         return;
     const QString text = label->text();
+    // One that holds its whole text in its tool tip (a long message cut to the lines a small
+    // area has room for) shows the rest there, as a name elided with a tool tip does.
+    const bool restInToolTip = label->toolTip() == text;
     const int neededHeight = label->heightForWidth(label->width());
-    if (neededHeight > label->height())
+    if (neededHeight > label->height() && !restInToolTip)
         faults << QStringLiteral("%1 \"%2\" wrapped at %3 needs a height of %4 of %5")
                       .arg(layoutFaultsName(label), text)
                       .arg(label->width())
