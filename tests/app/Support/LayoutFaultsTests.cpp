@@ -11,6 +11,7 @@
 #include "MacOSSupport/Support/ORVMWindowPlacement.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
+#include "Shell/Public/ORVWindowMinimumHeight.h"
 #include "Shell/Views/ORVTitleWrapButton.h"
 
 #include <QCheckBox>
@@ -327,6 +328,31 @@ TEST(LayoutFaults, AWrappedLabelGivenLessHeightThanItsTextNeedsIsFound)
         ASSERT_EQ(faults.size(), 1) << qPrintable(faults.join(QLatin1Char('\n')));
         EXPECT_TRUE(faults.first().contains(QString::fromUtf8(entry.found))) << qPrintable(faults.first());
     }
+}
+
+// A window whose layout counts its wrapped text at one line cuts it at its minimum: found there;
+// with its minimum height fitted to the text it is not, and the minimum follows the text as it
+// changes, down too.
+TEST(LayoutFaults, AWindowWhoseMinimumCutsItsWrappedTextIsFoundThereUntilFitted)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* label = new QLabel(kWrappedParagraph, &window);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    layout->addWidget(new QPushButton(QStringLiteral("Write to Us"), &window));
+    window.resize(600, 300);
+    const QStringList faults = apptest::layoutFaultsAtCheckedSizes(&window);
+    ASSERT_EQ(faults.size(), 1) << qPrintable(faults.join(QLatin1Char('\n')));
+    EXPECT_TRUE(faults.first().contains(QStringLiteral("needs a height of"))) << qPrintable(faults.first());
+
+    orvFitMinimumHeightToWrappedText(&window);
+    EXPECT_EQ(apptest::layoutFaultsAtCheckedSizes(&window), QStringList());
+    const int fitted = window.minimumHeight();
+    label->setText(QStringLiteral("Thank you."));
+    orvFitMinimumHeightToWrappedText(&window);
+    EXPECT_LT(window.minimumHeight(), fitted);
+    EXPECT_EQ(apptest::layoutFaultsAtCheckedSizes(&window), QStringList());
 }
 
 TEST(LayoutFaults, AWindowReachingOffItsScreenIsFound)
