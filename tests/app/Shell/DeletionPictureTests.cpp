@@ -27,6 +27,9 @@ protected:
     void pictureAlertAs(const QString& name)
     {
         presenter->inspect = [this, name](ORVConfirmationAlert* alert) {
+            // At its minimum size too, where its wrapped texts take the most lines.
+            alert->resize(alert->minimumSize());
+            renderWidget(alert, name + QStringLiteral("-minimum"));
             alert->adjustSize();
             rendered = renderWidget(alert, name);
             texts = alert->buttonTitles();

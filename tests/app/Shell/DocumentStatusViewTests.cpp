@@ -273,7 +273,7 @@ TEST(DocumentStatusViewTests, ALongMessageShowsWholeLinesOnly)
                                             "the status area can show on its lines, so the rest goes into the tooltip instead.");
     shown.status->showStatusViewMessage(longText, QIcon(), QString());
     auto* label = static_cast<QLabel*>(shown.status->pageControl(ORVDocumentInfoTabViewItem, 1));
-    const int lineHeight = QFontMetrics(label->font()).lineSpacing();
+    const int lineHeight = QFontMetrics(label->font()).height();
     EXPECT_EQ(label->height() % lineHeight, 0) << "whole lines";
     EXPECT_LE(label->height(), shown.status->statusView()->height() - 10);
     EXPECT_EQ(label->toolTip(), longText);

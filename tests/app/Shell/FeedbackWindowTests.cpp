@@ -175,6 +175,11 @@ TEST(FeedbackWindowTests, PicturesOfTheThreePages)
         QWidget* window = f.controller.window();
         const apptest::RenderedFiles files = apptest::renderWidget(window, QStringLiteral("Shell/feedback-window-%1").arg(style));
         EXPECT_FALSE(files.picture.isEmpty());
+        // At its minimum size the page's wrapped text and buttons show whole.
+        const QSize shown = window->size();
+        window->resize(window->minimumSize());
+        apptest::renderWidget(window, QStringLiteral("Shell/feedback-window-%1-minimum").arg(style));
+        window->resize(shown);
         EXPECT_FALSE(apptest::widgetTextDump(window).contains(QStringLiteral("[clipped]")));
     }
 }

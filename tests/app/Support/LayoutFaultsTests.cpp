@@ -13,6 +13,8 @@
 #include "MacOSSupport/Support/ORVMWindowPlacement.h"
 #include "MacOSSupport/Tables/ORVMLayoutTablePrimitive.h"
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
+#include "Shell/Public/ORVWindowMinimumHeight.h"
+#include "Shell/Views/ORVTitleWrapButton.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -234,6 +236,125 @@ TEST(LayoutFaults, AnElidedTextOnPurposeOrACommandsEllipsisIsNoFault)
     painted->setProperty(apptest::kElidesByDesignProperty, true);
     const QStringList faults = apptest::layoutFaults(&window);
     EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(QLatin1Char('\n')));
+}
+
+namespace {
+
+const QString kWrappedParagraph = QStringLiteral("Tell us what you were doing when something went wrong, and what you expected to "
+                                                 "happen instead; we read every message.");
+
+// A word-wrapped label in `window`, `width` wide and `height` high (its own height for width when
+// `height` is 0).
+QLabel* layoutFaultsWrappedLabel(QWidget* window, const QString& text, int width, int height)
+{
+    auto* label = new QLabel(text, window);
+    label->setWordWrap(true);
+    label->setGeometry(4, 4, width, height > 0 ? height : label->heightForWidth(width));
+    return label;
+}
+
+} // namespace
+
+// A word-wrapped label (or a button whose title wraps) given less height than its text needs at
+// its width is cut above and below; one given its height for width is not, nor one in a scroll
+// area taller than the area shows (the rest is scrolled to), nor one that elides by design or
+// holds its whole text in its tool tip.
+TEST(LayoutFaults, AWrappedLabelGivenLessHeightThanItsTextNeedsIsFound)
+{
+    const struct {
+        const char* what;
+        std::function<void(QWidget*)> build;
+        const char* found; // a part of the fault's line; empty when there is none
+    } cases[] = {
+        {"a wrapped label cut", [](QWidget* window) { layoutFaultsWrappedLabel(window, kWrappedParagraph, 160, 30); },
+         "wrapped at 160 needs a height of"},
+        {"a wrapped rich text cut",
+         [](QWidget* window) { layoutFaultsWrappedLabel(window, QStringLiteral("<b>Tell us</b> ") + kWrappedParagraph, 160, 30); },
+         "wrapped at 160 needs a height of"},
+        {"a wrapped label with a frame and margins cut",
+         [](QWidget* window) {
+             QLabel* label = layoutFaultsWrappedLabel(window, kWrappedParagraph, 160, 0);
+             label->setFrameShape(QFrame::Box);
+             label->setMargin(6);
+         },
+         "wrapped at 160 needs a height of"},
+        {"a word wider than its wrapped label",
+         [](QWidget* window) {
+             layoutFaultsWrappedLabel(window, QStringLiteral("Statement of https://bank.example/statements/2026/december"), 90, 0);
+         },
+         "wrapped needs"},
+        {"a button whose title wraps cut",
+         [](QWidget* window) { (new ORVTitleWrapButton(kWrappedParagraph, window))->setGeometry(4, 4, 160, 30); },
+         "ORVTitleWrapButton \"Tell us what you were doing"},
+        {"a button whose title wraps given its height for width",
+         [](QWidget* window) {
+             auto* button = new ORVTitleWrapButton(kWrappedParagraph, window);
+             button->setGeometry(4, 4, 160, button->heightForWidth(160));
+         },
+         ""},
+        {"a wrapped label given its height for width", [](QWidget* window) { layoutFaultsWrappedLabel(window, kWrappedParagraph, 160, 0); },
+         ""},
+        {"a wrapped label cut that elides by design",
+         [](QWidget* window) {
+             layoutFaultsWrappedLabel(window, kWrappedParagraph, 160, 30)->setProperty(apptest::kElidesByDesignProperty, true);
+         },
+         ""},
+        {"a wrapped label cut that holds its whole text in its tool tip",
+         [](QWidget* window) { layoutFaultsWrappedLabel(window, kWrappedParagraph, 160, 30)->setToolTip(kWrappedParagraph); }, ""},
+        {"a wrapped label cut whose tool tip says something else",
+         [](QWidget* window) { layoutFaultsWrappedLabel(window, kWrappedParagraph, 160, 30)->setToolTip(QStringLiteral("Feedback")); },
+         "wrapped at 160 needs a height of"},
+        {"a wrapped label in a scroll area taller than the area",
+         [](QWidget* window) {
+             auto* area = new QScrollArea(window);
+             area->setGeometry(4, 4, 200, 60);
+             area->setWidgetResizable(true);
+             auto* content = new QWidget;
+             auto* label = new QLabel(kWrappedParagraph + QLatin1Char(' ') + kWrappedParagraph, content);
+             label->setWordWrap(true);
+             (new QVBoxLayout(content))->addWidget(label);
+             area->setWidget(content);
+         },
+         ""},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.what);
+        QWidget window;
+        window.resize(320, 200);
+        entry.build(&window);
+        const QStringList faults = apptest::layoutFaults(&window);
+        if (*entry.found == '\0') {
+            EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(QLatin1Char('\n')));
+            continue;
+        }
+        ASSERT_EQ(faults.size(), 1) << qPrintable(faults.join(QLatin1Char('\n')));
+        EXPECT_TRUE(faults.first().contains(QString::fromUtf8(entry.found))) << qPrintable(faults.first());
+    }
+}
+
+// A window whose layout counts its wrapped text at one line cuts it at its minimum: found there;
+// with its minimum height fitted to the text it is not, and the minimum follows the text as it
+// changes, down too.
+TEST(LayoutFaults, AWindowWhoseMinimumCutsItsWrappedTextIsFoundThereUntilFitted)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* label = new QLabel(kWrappedParagraph, &window);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    layout->addWidget(new QPushButton(QStringLiteral("Write to Us"), &window));
+    window.resize(600, 300);
+    const QStringList faults = apptest::layoutFaultsAtCheckedSizes(&window);
+    ASSERT_EQ(faults.size(), 1) << qPrintable(faults.join(QLatin1Char('\n')));
+    EXPECT_TRUE(faults.first().contains(QStringLiteral("needs a height of"))) << qPrintable(faults.first());
+
+    orvFitMinimumHeightToWrappedText(&window);
+    EXPECT_EQ(apptest::layoutFaultsAtCheckedSizes(&window), QStringList());
+    const int fitted = window.minimumHeight();
+    label->setText(QStringLiteral("Thank you."));
+    orvFitMinimumHeightToWrappedText(&window);
+    EXPECT_LT(window.minimumHeight(), fitted);
+    EXPECT_EQ(apptest::layoutFaultsAtCheckedSizes(&window), QStringList());
 }
 
 TEST(LayoutFaults, AWindowReachingOffItsScreenIsFound)

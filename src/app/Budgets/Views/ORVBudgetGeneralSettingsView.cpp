@@ -1,5 +1,6 @@
 #include "Budgets/Views/ORVBudgetGeneralSettingsView.h"
 
+#include "Shell/Public/ORVWindowMinimumHeight.h"
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -90,4 +91,5 @@ void ORVBudgetGeneralSettingsView::showNameRefusal(const QString& message)
 {
     m_refusal->setText(message);
     m_refusal->setVisible(!message.isEmpty());
+    orvFitMinimumHeightToWrappedText(this);
 }

@@ -7,6 +7,7 @@
 #include "ReportEditors/Presenters/ORVReportSetupAccounts.h"
 #include "ReportEditors/Public/ORVReportSetupTransitions.h"
 #include "Shell/Public/ORVAssistantSessionData.h"
+#include "Shell/Public/ORVWindowMinimumHeight.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -107,6 +108,7 @@ void ORVReportDestinationAccountsStep::willBuildScreenWithInfo(const ORVMAssista
     layout->addWidget(m_outline, 1);
     layout->addLayout(makeFilterStepFooter(m_checkAll, m_countLabel));
     connect(m_checkAll, &QCheckBox::clicked, this, [this] { toggleAll(); });
+    orvFitMinimumHeightToWrappedText(view);
     setMainView(view);
 }
 
@@ -181,6 +183,7 @@ void ORVReportUncategorizedStep::willBuildScreenWithInfo(const ORVMAssistantScre
     layout->addStretch(1);
     connect(m_incomeBox, &QCheckBox::toggled, this, [this](bool on) { m_includeIncome = on; });
     connect(m_expensesBox, &QCheckBox::toggled, this, [this](bool on) { m_includeExpenses = on; });
+    orvFitMinimumHeightToWrappedText(view);
     setMainView(view);
 }
 
@@ -228,6 +231,7 @@ void ORVReportTagStep::willBuildScreenWithInfo(const ORVMAssistantScreenInfoPtr&
     layout->addWidget(m_list, 1);
     layout->addLayout(makeFilterStepFooter(m_checkAll, m_countLabel));
     connect(m_checkAll, &QCheckBox::clicked, this, [this] { toggleAll(); });
+    orvFitMinimumHeightToWrappedText(view);
     setMainView(view);
 }
 

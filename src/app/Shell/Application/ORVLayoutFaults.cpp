@@ -80,18 +80,63 @@ bool layoutFaultsLooksElided(const QWidget* widget, const QString& text)
     return false;
 }
 
+bool layoutFaultsLabelIsRich(const QLabel* label)
+{
+    return label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+}
+
 // The width the label's text takes on one line; rich text as its document lays it out.
 int layoutFaultsLabelTextWidth(const QLabel* label)
 {
     const QString text = label->text();
-    const bool rich = label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
-    if (!rich)
+    if (!layoutFaultsLabelIsRich(label))
         return label->fontMetrics().horizontalAdvance(label->buddy() ? layoutFaultsDrawnText(text) : text);
     QTextDocument document;
     document.setDefaultFont(label->font());
     document.setDocumentMargin(0);
     document.setHtml(text);
     return int(std::ceil(document.idealWidth()));
+}
+
+// The widest line of the label's text wrapped at `room`: more than `room` when a word is wider
+// than the label (a long account name, an address), which wrapping cannot break.
+int layoutFaultsWrappedTextWidth(const QLabel* label, int room)
+{
+    if (layoutFaultsLabelIsRich(label)) {
+        QTextDocument document;
+        document.setDefaultFont(label->font());
+        document.setDocumentMargin(0);
+        document.setHtml(label->text());
+        document.setTextWidth(room);
+        return int(std::ceil(document.idealWidth()));
+    }
+    const QString text = label->buddy() ? layoutFaultsDrawnText(label->text()) : label->text();
+    const int flags = int(label->alignment() & ~(Qt::AlignVCenter | Qt::AlignHCenter)) | Qt::TextWordWrap;
+    return label->fontMetrics().boundingRect(QRect(0, 0, std::max(room, 1), 100000), flags, text).width();
+}
+
+// A word-wrapped label: its text wrapped at the label's width needs the height the label asks
+// for at that width (its height for width: the text in its font, margins and frame); given less,
+// the lines above and below what shows are cut. A label in a scroll area is measured against its
+// own height, not against what the area shows: the rest is scrolled to.
+void layoutFaultsOfWrappedLabel(const QLabel* label, QStringList& faults)
+{
+    if (!label->wordWrap() || label->height() == 0 || label->property(ORVLayoutElidesByDesignProperty).toBool())
+        return;
+    const QString text = label->text();
+    // One that holds its whole text in its tool tip (a long message cut to the lines a small
+    // area has room for) shows the rest there, as a name elided with a tool tip does.
+    const bool restInToolTip = label->toolTip() == text;
+    const int neededHeight = label->heightForWidth(label->width());
+    if (neededHeight > label->height() && !restInToolTip)
+        faults << QStringLiteral("%1 \"%2\" wrapped at %3 needs a height of %4 of %5")
+                      .arg(layoutFaultsName(label), text)
+                      .arg(label->width())
+                      .arg(neededHeight)
+                      .arg(label->height());
+    const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+    if (const int needed = layoutFaultsWrappedTextWidth(label, room); needed > room)
+        faults << QStringLiteral("%1 \"%2\" wrapped needs %3 of %4").arg(layoutFaultsName(label), text).arg(needed).arg(room);
 }
 
 void layoutFaultsOfLabel(const QLabel* label, QStringList& faults)
@@ -101,13 +146,30 @@ void layoutFaultsOfLabel(const QLabel* label, QStringList& faults)
         return;
     if (layoutFaultsLooksElided(label, text))
         faults << QStringLiteral("%1 \"%2\" is elided").arg(layoutFaultsName(label), text);
+    if (label->wordWrap()) {
+        layoutFaultsOfWrappedLabel(label, faults);
+        return;
+    }
     // A label that elides its own text as it paints holds the whole text and is narrower by design.
-    if (label->wordWrap() || label->property(ORVLayoutElidesByDesignProperty).toBool())
+    if (label->property(ORVLayoutElidesByDesignProperty).toBool())
         return;
     const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
     const int needed = layoutFaultsLabelTextWidth(label);
     if (needed > room)
         faults << QStringLiteral("%1 \"%2\" needs %3 of %4").arg(layoutFaultsName(label), text).arg(needed).arg(room);
+}
+
+// A button whose title wraps over as many lines as it needs (it has a height for width): given
+// less height than its title needs at its width, the lines above and below what shows are cut.
+void layoutFaultsOfWrappedButton(const QAbstractButton* button, QStringList& faults)
+{
+    const int needed = button->heightForWidth(button->width());
+    if (needed > button->height())
+        faults << QStringLiteral("%1 \"%2\" wrapped at %3 needs a height of %4 of %5")
+                      .arg(layoutFaultsName(button), layoutFaultsDrawnText(button->text()))
+                      .arg(button->width())
+                      .arg(needed)
+                      .arg(button->height());
 }
 
 // Push buttons, check boxes and radio buttons: the text against the part of the button the style
@@ -119,6 +181,10 @@ void layoutFaultsOfButton(QAbstractButton* button, QStringList& faults)
         return;
     if (layoutFaultsLooksElided(button, text))
         faults << QStringLiteral("%1 \"%2\" is elided").arg(layoutFaultsName(button), text);
+    if (button->hasHeightForWidth()) {
+        layoutFaultsOfWrappedButton(button, faults);
+        return;
+    }
     QStyleOptionButton option;
     option.initFrom(button);
     option.text = button->text();

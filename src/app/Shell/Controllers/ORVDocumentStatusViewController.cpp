@@ -45,7 +45,9 @@ struct ORVDocumentStatusViewDesign {
 const ORVDocumentStatusViewDesign& ORVDocumentStatusViewDesignFor(const QFont& font)
 {
     static const ORVDocumentStatusViewDesign design = [&] {
-        const int lineHeight = QFontMetrics(font).lineSpacing();
+        // A line as a wrapped label draws it: the font's height (its ascent and descent), which
+        // may be more than its line spacing; with the spacing the last line's descent was cut.
+        const int lineHeight = QFontMetrics(font).height();
         const int height = ORVDocumentStatusViewSize.height();
         ORVDocumentStatusViewDesign made;
         made.buttonFrame =

@@ -1,5 +1,7 @@
 #include "Shell/Controllers/ORVFeedbackWindowController.h"
 
+#include "Shell/Public/ORVWindowMinimumHeight.h"
+
 #include "Shell/Views/ORVTitleWrapButton.h"
 
 #include "MacOSSupport/Support/ORVMWindowPlacement.h"
@@ -128,6 +130,7 @@ void ORVFeedbackWindowController::loadWindow()
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), m_window);
     connect(close, &QShortcut::activated, m_window, &QWidget::close);
     orvmFitMinimumWidthToTitle(m_window, 0);
+    orvFitMinimumHeightToWrappedText(m_window);
     m_window->resize(480, 240);
     selectPage();
 }
@@ -146,8 +149,10 @@ void ORVFeedbackWindowController::selectPage()
     if (!m_contentView || m_windowStyle < 0 || m_windowStyle >= m_contentView->count())
         return;
     m_contentView->setCurrentIndex(m_windowStyle);
-    if (m_note)
+    if (m_note && !m_note->isHidden()) {
         m_note->hide();
+        orvFitMinimumHeightToWrappedText(m_window);
+    }
     emit pageSelected(m_windowStyle);
 }
 
@@ -190,4 +195,5 @@ void ORVFeedbackWindowController::showNote(const QString& text)
     window();
     m_note->setText(text);
     m_note->show();
+    orvFitMinimumHeightToWrappedText(m_window);
 }

@@ -1,6 +1,7 @@
 #include "Shell/Views/ORVConfirmationAlert.h"
 
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
+#include "Shell/Public/ORVWindowMinimumHeight.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -65,6 +66,7 @@ ORVConfirmationAlert::ORVConfirmationAlert(const QString& messageText, const QSt
     // with the style's own button metrics, which it applies as it polishes them).
     ensurePolished();
     setMinimumWidth(std::max(420, minimumSizeHint().width()));
+    orvFitMinimumHeightToWrappedText(this);
     // Deleted once it finished, whoever showed it.
     connect(this, &QDialog::finished, this, &QObject::deleteLater);
     // The focus starts on Cancel, so that Space, too, takes the harmless way.

@@ -1,6 +1,7 @@
 #include "SourceList/Controllers/ORVDisplayableItemPlaceholderViewController.h"
 
 #include "Shell/Public/ORVDocumentAccess.h"
+#include "Shell/Public/ORVWindowMinimumHeight.h"
 #include "SourceList/Public/ORVDisplayableItemPresenterFactory.h"
 
 #include <QVBoxLayout>
@@ -63,6 +64,7 @@ void ORVDisplayableItemPlaceholderViewController::showItem()
         m_nameLabel->setText(tr("Nothing selected"));
         m_noticeLabel->clear();
         m_shownType.clear();
+        orvFitMinimumHeightToWrappedText(m_nameLabel->parentWidget());
         return;
     }
     // The name is read through the door of the window's document once the page is in one.
@@ -70,4 +72,5 @@ void ORVDisplayableItemPlaceholderViewController::showItem()
         ORVDisplayableItemPresenterFactory::sharedFactory().displayNameForDisplayableItemInDocument(item, ORVDocumentAccess(document())));
     m_noticeLabel->setText(tr("This item has no page of its own in this version."));
     m_shownType = item.type();
+    orvFitMinimumHeightToWrappedText(m_nameLabel->parentWidget());
 }

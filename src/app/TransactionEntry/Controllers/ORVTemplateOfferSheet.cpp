@@ -1,6 +1,7 @@
 #include "TransactionEntry/Controllers/ORVTemplateOfferSheet.h"
 
 #include "MacOSSupport/Support/ORVMWindowPlacement.h"
+#include "Shell/Public/ORVWindowMinimumHeight.h"
 
 #include "MacOSSupport/Sheets/ORVMSheetPresenter.h"
 
@@ -43,6 +44,7 @@ ORVTemplateOfferSheet::ORVTemplateOfferSheet(const QString& messageText, const Q
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     orvmFitMinimumWidthToTitle(this, 0);
+    orvFitMinimumHeightToWrappedText(this);
 }
 
 void ORVTemplateOfferSheet::beginSheetModalForWindow(QWidget* window, Completion completion)
