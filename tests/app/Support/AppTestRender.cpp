@@ -31,27 +31,13 @@ QString appTestRenderFolder()
     return QDir(QStringLiteral(TALLORA_TEST_ARTEFACTS)).filePath(QStringLiteral("app"));
 }
 
-// The text as drawn where "&" marks a mnemonic (a button, a label with a buddy): "&New" shows "New"
-// underlined, "&&" one "&".
-QString appTestRenderDrawnText(const QString& text)
-{
-    QString drawn;
-    drawn.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
-            ++i;
-        drawn += text[i];
-    }
-    return drawn;
-}
-
 // Whether the text needs more width than the widget gives it.
 bool appTestRenderClipped(const QWidget* widget, const QString& text, int room, bool mnemonic)
 {
     // A widget squeezed to no width (a collapsed pane) shows nothing to clip.
     if (text.isEmpty() || !widget->isVisible() || widget->width() == 0)
         return false;
-    return widget->fontMetrics().horizontalAdvance(mnemonic ? appTestRenderDrawnText(text) : text) > room;
+    return widget->fontMetrics().horizontalAdvance(mnemonic ? orvLayoutMnemonicDrawnText(text) : text) > room;
 }
 
 // A tool button that shows its icon alone draws none of its text (the text is its tool tip and name).

@@ -46,19 +46,6 @@
 
 namespace {
 
-// The text as drawn where "&" marks a mnemonic: "&New" shows "New", "&&" one "&".
-QString layoutFaultsDrawnText(const QString& text)
-{
-    QString drawn;
-    drawn.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
-            ++i;
-        drawn += text[i];
-    }
-    return drawn;
-}
-
 QString layoutFaultsName(const QWidget* widget)
 {
     QString name = QString::fromLatin1(widget->metaObject()->className());
@@ -90,7 +77,7 @@ int layoutFaultsLabelTextWidth(const QLabel* label)
 {
     const QString text = label->text();
     if (!layoutFaultsLabelIsRich(label))
-        return label->fontMetrics().horizontalAdvance(label->buddy() ? layoutFaultsDrawnText(text) : text);
+        return label->fontMetrics().horizontalAdvance(label->buddy() ? orvLayoutMnemonicDrawnText(text) : text);
     QTextDocument document;
     document.setDefaultFont(label->font());
     document.setDocumentMargin(0);
@@ -110,7 +97,7 @@ int layoutFaultsWrappedTextWidth(const QLabel* label, int room)
         document.setTextWidth(room);
         return int(std::ceil(document.idealWidth()));
     }
-    const QString text = label->buddy() ? layoutFaultsDrawnText(label->text()) : label->text();
+    const QString text = label->buddy() ? orvLayoutMnemonicDrawnText(label->text()) : label->text();
     const int flags = int(label->alignment() & ~(Qt::AlignVCenter | Qt::AlignHCenter)) | Qt::TextWordWrap;
     return label->fontMetrics().boundingRect(QRect(0, 0, std::max(room, 1), 100000), flags, text).width();
 }
@@ -166,7 +153,7 @@ void layoutFaultsOfWrappedButton(const QAbstractButton* button, QStringList& fau
     const int needed = button->heightForWidth(button->width());
     if (needed > button->height())
         faults << QStringLiteral("%1 \"%2\" wrapped at %3 needs a height of %4 of %5")
-                      .arg(layoutFaultsName(button), layoutFaultsDrawnText(button->text()))
+                      .arg(layoutFaultsName(button), orvLayoutMnemonicDrawnText(button->text()))
                       .arg(button->width())
                       .arg(needed)
                       .arg(button->height());
@@ -176,7 +163,7 @@ void layoutFaultsOfWrappedButton(const QAbstractButton* button, QStringList& fau
 // gives its contents (the indicator and the icon left out).
 void layoutFaultsOfButton(QAbstractButton* button, QStringList& faults)
 {
-    const QString text = layoutFaultsDrawnText(button->text());
+    const QString text = orvLayoutMnemonicDrawnText(button->text());
     if (text.isEmpty() || button->width() == 0)
         return;
     if (layoutFaultsLooksElided(button, text))
@@ -209,7 +196,7 @@ void layoutFaultsOfToolButton(const QToolButton* button, QStringList& faults)
 {
     if (button->toolButtonStyle() == Qt::ToolButtonIconOnly || button->text().isEmpty() || button->width() == 0)
         return;
-    const QString text = layoutFaultsDrawnText(button->text());
+    const QString text = orvLayoutMnemonicDrawnText(button->text());
     const int needed = button->fontMetrics().horizontalAdvance(text);
     int room = button->width() - 6;
     if (button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon && !button->icon().isNull())
@@ -777,4 +764,16 @@ QStringList orvLayoutFaultsOfShownWindow(QWidget* window, const QSize& large, co
     // A menu or other pop-up takes the size of what it holds; nobody gives it another.
     const bool resizable = window && window->isWindow() && window->windowType() != Qt::Popup;
     return layoutFaultsAtSizes(window, large, resizable, layoutFaultsSettleShown, checkedAtSize);
+}
+
+QString orvLayoutMnemonicDrawnText(const QString& text)
+{
+    QString drawn;
+    drawn.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        drawn += text[i];
+    }
+    return drawn;
 }

@@ -45,6 +45,10 @@ QStringList orvLayoutFaultsAtCheckedSizes(QWidget* widget, const QSize& large = 
 QStringList orvLayoutFaultsOfShownWindow(QWidget* window, const QSize& large = QSize(1440, 900),
                                          const std::function<void(QWidget*)>& checkedAtSize = {});
 
+// The text as drawn where "&" marks a mnemonic (a button, a label with a buddy): "&New" shows
+// "New" underlined, "&&" one "&".
+QString orvLayoutMnemonicDrawnText(const QString& text);
+
 // A text the widget draws by painting (a layout view's label, a cell, a chart's caption) and
 // where it shows in the widget, before clipping.
 struct ORVLayoutDrawnText {
