@@ -4,6 +4,7 @@
 #include "app/Support/AppTestProgramRun.h"
 
 #include "Shell/Public/ORVApplication.h"
+#include "Shell/Public/ORVDocumentWindowLayout.h"
 #include "support/TestPaths.h"
 
 #include <QCryptographicHash>
@@ -100,7 +101,8 @@ TEST(ProgramSmokeTests, ProgramShowsThePackageHeadlessAndQuits)
     QFile faults(run.prefix + QStringLiteral(".faults.txt"));
     ASSERT_TRUE(faults.open(QIODevice::ReadOnly));
     EXPECT_EQ(faults.readAll(), QByteArray());
-    EXPECT_EQ(QImage(run.prefix + QStringLiteral(".at-480x320.png")).size(), QSize(480, 320));
+    const QSize minimum = ORVDocumentWindowMinimumSize;
+    EXPECT_EQ(QImage(run.prefix + QStringLiteral(".at-%1x%2.png").arg(minimum.width()).arg(minimum.height())).size(), minimum);
     EXPECT_EQ(QImage(run.prefix + QStringLiteral(".at-1440x900.png")).size(), QSize(1440, 900));
 
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QString(), QStringLiteral("tallora-first-window")));

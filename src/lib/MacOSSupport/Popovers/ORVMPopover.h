@@ -98,6 +98,9 @@ private slots:
 
 private:
     void placeFrame();
+    // Placed beside its anchor again once its window has been resized, or closed when the window
+    // no longer has room for it or no longer shows the anchor.
+    void followAnchor();
     void placeArrow(const QRect& anchor, const QRect& frame);
     void watchWindow(QWidget* window);
 
