@@ -51,9 +51,9 @@ TEST(DocumentWindowTests, TheMinimumWidthKeepsTheDocumentsNameWholeInTheTitleBar
     // A name whose title needs more than the window's own minimum, within the smallest screen.
     QString longName = QStringLiteral("Fiscal Year Budget for the Household");
     const QFontMetrics titleFont(orvmTitleBarFont());
-    for (const char* words : {" and the Cottage", " by the Lake", " and the Flat", " in Town", " with the Boat", " and the Garden"})
-        if (titleFont.horizontalAdvance(longName) + orvmTitleBarButtonsAllowance < ORVDocumentMainWindowMinimumSize.width() + 60)
-            longName += QLatin1String(words);
+    while (titleFont.horizontalAdvance(longName + QStringLiteral(" \u2014 Tallora")) + orvmTitleBarButtonsAllowance
+           < ORVDocumentMainWindowMinimumSize.width() + 8)
+        longName += QStringLiteral(" Lake");
     saveAs(longName);
     EXPECT_EQ(window->windowTitle(), longName + QStringLiteral("[*]"));
     EXPECT_GT(window->minimumWidth(), ORVDocumentMainWindowMinimumSize.width());

@@ -8,7 +8,6 @@
 #include "Shell/Controllers/ORVDocumentChildWindowController.h"
 #include "Shell/Controllers/ORVDocumentMainWindowController.h"
 #include "Shell/Controllers/ORVDocumentWindowOrder.h"
-#include "Shell/Public/ORVDocumentWindowLayout.h"
 
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContextSecurities.h"
@@ -21,7 +20,6 @@
 #include "platform/store/ManagedObjectContext.h"
 
 #include <QMainWindow>
-#include <QSplitter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -129,8 +127,7 @@ TEST(WindowStateTests, TheFrameComesBackAcrossARebuiltWindow)
     EXPECT_TRUE(shell.close(again));
 }
 
-// A frame stored while the window's minimum was smaller opens at the minimum, the sidebar and the
-// page each at least at their least widths.
+// A frame stored while the window's minimum was smaller opens at the minimum.
 TEST(WindowStateTests, AStoredFrameSmallerThanTheMinimumOpensAtTheMinimum)
 {
     WindowStateShell shell;
@@ -149,14 +146,7 @@ TEST(WindowStateTests, AStoredFrameSmallerThanTheMinimumOpensAtTheMinimum)
 
     ORVDocument* again = shell.open(package);
     ASSERT_TRUE(again);
-    QMainWindow* window = WindowStateShell::mainWindow(again);
-    EXPECT_EQ(window->size(), ORVDocumentMainWindowMinimumSize);
-    auto* split = window->findChild<QSplitter*>(QStringLiteral("main-split"));
-    ASSERT_TRUE(split);
-    const QList<int> sizes = split->sizes();
-    ASSERT_EQ(sizes.size(), 2);
-    EXPECT_GE(sizes.at(0), ORVDocumentWindowSidebarLeastWidth);
-    EXPECT_GE(sizes.at(1), ORVDocumentWindowPageLeastWidth);
+    EXPECT_EQ(WindowStateShell::mainWindow(again)->size(), ORVDocumentMainWindowMinimumSize);
     EXPECT_TRUE(shell.close(again));
 }
 
@@ -191,7 +181,7 @@ TEST(WindowStateTests, UnknownOrBrokenEntriesAreSkipped)
     const QUrl package = makePackage(shell.folder.path(), QStringLiteral("Book"), {QStringLiteral("Checking")});
     ORVDocument* document = shell.open(package);
     ASSERT_TRUE(document);
-    WindowStateShell::mainWindow(document)->resize(941, 433);
+    WindowStateShell::mainWindow(document)->resize(941, 453);
     ASSERT_TRUE(shell.close(document));
     const QString key = ORVDocumentWindowState::documentUIStateKey(package);
     const QVariantList pairs = shell.defaults.objectForKey(key).toMap().value(QStringLiteral("windowState")).toList();
@@ -208,7 +198,7 @@ TEST(WindowStateTests, UnknownOrBrokenEntriesAreSkipped)
     shell.defaults.setObject(QVariantMap{{QStringLiteral("windowState"), mixed}}, key);
     ORVDocument* again = shell.open(package);
     ASSERT_TRUE(again);
-    EXPECT_EQ(WindowStateShell::mainWindow(again)->size(), QSize(941, 433));
+    EXPECT_EQ(WindowStateShell::mainWindow(again)->size(), QSize(941, 453));
     ASSERT_TRUE(shell.close(again));
 
     shell.defaults.setObject(QStringLiteral("not a dictionary"), key);

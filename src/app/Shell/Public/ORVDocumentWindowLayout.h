@@ -7,11 +7,13 @@
 
 // The sidebar's least width: account names of a usual length with their balances.
 inline constexpr int ORVDocumentWindowSidebarLeastWidth = 180;
-// The page's least width: the widest page's rows (the transaction editor under a register).
-inline constexpr int ORVDocumentWindowPageLeastWidth = 720;
+// The page's least width: the widest page's rows (the scheduled transactions' list with its
+// buttons, the transaction editor under a register).
+inline constexpr int ORVDocumentWindowPageLeastWidth = 736;
 // The divider between them.
 inline constexpr int ORVDocumentWindowDividerWidth = 1;
 // The document window's minimum size: the sidebar at its least width beside the page at its
-// least, the page tall enough for its title, a few rows and its buttons.
+// least, tall enough for the page's title, a few rows and its buttons, and for the tallest popover
+// a page shows (a report's dates).
 inline constexpr QSize
-    ORVDocumentWindowMinimumSize(ORVDocumentWindowSidebarLeastWidth + ORVDocumentWindowDividerWidth + ORVDocumentWindowPageLeastWidth, 320);
+    ORVDocumentWindowMinimumSize(ORVDocumentWindowSidebarLeastWidth + ORVDocumentWindowDividerWidth + ORVDocumentWindowPageLeastWidth, 440);

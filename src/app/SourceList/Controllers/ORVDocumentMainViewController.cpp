@@ -99,9 +99,9 @@ void ORVDocumentMainViewController::viewDidLoad()
     m_splitter->setCollapsible(1, false);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
-    // A narrower window takes width from both, the sidebar down to its least width and the page
-    // down to the width at which every page reads whole (the window's minimum is the two together).
-    m_sourceList->view()->setMinimumWidth(ORVDocumentWindowSidebarLeastWidth);
+    // A narrower window takes width from both, the page down to the width at which every page
+    // reads whole; the window's minimum leaves the sidebar its least width beside it. (The sidebar
+    // keeps no minimum of its own: a collapsed pane with one is moved out of the window.)
     m_workspace->view()->setMinimumWidth(ORVDocumentWindowPageLeastWidth);
     m_splitter->setSizes({m_expandedSidebarWidth, 800});
     m_sourceList->setDelegate(this);

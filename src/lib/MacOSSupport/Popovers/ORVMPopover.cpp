@@ -418,16 +418,13 @@ void ORVMPopover::followAnchor()
     QWidget* window = m_frame->parentWidget();
     const QSize content = m_contentSize.isValid() ? m_contentSize : QSize(0, 0);
     const QSize outer(content.width() + 2 * ORVMPopoverBorder, content.height() + 2 * ORVMPopoverBorder);
-    bool anchorInSight = m_positioningView && m_positioningView->isVisible();
-    if (anchorInSight && window) {
-        const QRect anchor(m_positioningView->mapTo(window, m_positioningRect.topLeft()), m_positioningRect.size());
-        anchorInSight = window->rect().intersects(anchor);
-    }
-    // A window made smaller than the popover, or one that no longer shows its anchor, leaves it
+    // A window made smaller than the popover, or one whose anchor has gone from it, leaves it
     // nowhere to stand: it closes, as it would on a click elsewhere (an editor that refuses to
-    // close stays, kept inside the window as far as it goes).
+    // close stays, kept inside the window as far as it goes). Otherwise it is placed again
+    // beside its anchor, within the window.
+    const bool anchorShown = m_positioningView && m_positioningView->isVisible();
     const bool fits = window && outer.width() <= window->width() && outer.height() <= window->height();
-    if (!fits || !anchorInSight)
+    if (!fits || !anchorShown)
         performClose(nullptr);
     if (isShown())
         placeFrame();
