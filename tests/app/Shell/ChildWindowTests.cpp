@@ -157,7 +157,7 @@ TEST(ChildWindowTests, ARecordWithoutAReadableItemMakesNoWindow)
     ChildWindowTestsShell shell;
     ORVDocument* document = shell.open();
     ASSERT_TRUE(document);
-    AppHarness::mainWindowController(document)->window()->resize(720, 540);
+    AppHarness::mainWindowController(document)->window()->resize(980, 540);
     ASSERT_TRUE(document->openChildWindowForDisplayableItem(
         QVariant::fromValue(ORVCalendarPresenterFactory::makeDisplayableItemForCalendarSummary())));
     ASSERT_TRUE(shell.close(document));
@@ -198,7 +198,7 @@ TEST(ChildWindowTests, ARecordWithoutAReadableItemMakesNoWindow)
     ORVDocument* again = shell.open();
     ASSERT_TRUE(again);
     EXPECT_TRUE(ChildWindowTestsChildren(again).isEmpty());
-    EXPECT_EQ(AppHarness::mainWindowController(again)->window()->size(), QSize(720, 540));
+    EXPECT_EQ(AppHarness::mainWindowController(again)->window()->size(), QSize(980, 540));
     ASSERT_TRUE(shell.close(again));
 }
 

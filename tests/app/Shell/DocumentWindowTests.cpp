@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -47,7 +48,12 @@ TEST(DocumentWindowTests, TheMinimumWidthKeepsTheDocumentsNameWholeInTheTitleBar
         EXPECT_TRUE(AppHarness::send(document, ORVShellActions::saveDocumentAs));
         EXPECT_TRUE(shell.presenter->errors.isEmpty()) << shell.presenter->errors.join(QStringLiteral("; ")).toStdString();
     };
-    const QString longName = QStringLiteral("Fiscal Year Budget for the Household and the Cottage");
+    // A name whose title needs more than the window's own minimum, within the smallest screen.
+    QString longName = QStringLiteral("Fiscal Year Budget for the Household");
+    const QFontMetrics titleFont(orvmTitleBarFont());
+    while (titleFont.horizontalAdvance(longName + QStringLiteral(" \u2014 Tallora")) + orvmTitleBarButtonsAllowance
+           < ORVDocumentMainWindowMinimumSize.width() + 8)
+        longName += QStringLiteral(" Lake");
     saveAs(longName);
     EXPECT_EQ(window->windowTitle(), longName + QStringLiteral("[*]"));
     EXPECT_GT(window->minimumWidth(), ORVDocumentMainWindowMinimumSize.width());
@@ -382,8 +388,8 @@ TEST(DocumentWindowTests, FileMenuHoldsTheDocumentCommandsAndNoDebugMenu)
     EXPECT_EQ(window->size(), ORVDocumentMainWindowDefaultSize.boundedTo(screen).expandedTo(ORVDocumentMainWindowMinimumSize));
     EXPECT_GT(window->width(), 720) << "wider than the sidebar beside a narrow page";
     window->resize(200, 127);
-    EXPECT_GE(window->width(), 480);
-    EXPECT_GE(window->height(), 320);
+    EXPECT_GE(window->width(), ORVDocumentMainWindowMinimumSize.width());
+    EXPECT_GE(window->height(), ORVDocumentMainWindowMinimumSize.height());
     EXPECT_EQ(shell.controller().autosavingDelay(), 60);
 }
 

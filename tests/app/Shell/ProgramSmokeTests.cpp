@@ -4,6 +4,7 @@
 #include "app/Support/AppTestProgramRun.h"
 
 #include "Shell/Public/ORVApplication.h"
+#include "Shell/Public/ORVDocumentWindowLayout.h"
 #include "support/TestPaths.h"
 
 #include <QCryptographicHash>
@@ -100,7 +101,8 @@ TEST(ProgramSmokeTests, ProgramShowsThePackageHeadlessAndQuits)
     QFile faults(run.prefix + QStringLiteral(".faults.txt"));
     ASSERT_TRUE(faults.open(QIODevice::ReadOnly));
     EXPECT_EQ(faults.readAll(), QByteArray());
-    EXPECT_EQ(QImage(run.prefix + QStringLiteral(".at-480x320.png")).size(), QSize(480, 320));
+    const QSize minimum = ORVDocumentWindowMinimumSize;
+    EXPECT_EQ(QImage(run.prefix + QStringLiteral(".at-%1x%2.png").arg(minimum.width()).arg(minimum.height())).size(), minimum);
     EXPECT_EQ(QImage(run.prefix + QStringLiteral(".at-1440x900.png")).size(), QSize(1440, 900));
 
     EXPECT_TRUE(apptest::keepProgramSnapshot(run, QString(), QStringLiteral("tallora-first-window")));
@@ -130,7 +132,8 @@ namespace {
 
 // The saved window state across two runs of the program on a copy of the fixture with its own
 // settings: the first run resizes the window and hides the sidebar, the second shows them restored
-// (a size within the program's 800 × 800 offscreen screen, which a restored frame is kept in).
+// (a size within the program's 1440 × 900 offscreen screen, which a restored frame is kept in, and
+// above the window's minimum).
 TEST(ProgramSmokeTests, TheWindowComesBackAsTheLastRunLeftIt)
 {
     QTemporaryDir folder;
@@ -141,19 +144,19 @@ TEST(ProgramSmokeTests, TheWindowComesBackAsTheLastRunLeftIt)
     const apptest::ProgramSnapshot plain = apptest::runProgramSnapshot(folder.path(), QStringLiteral("plain"), {package});
     ASSERT_EQ(plain.exitCode, 0) << plain.standardError.toStdString();
     ASSERT_FALSE(plain.text.contains(QStringLiteral("button: SIDEBAR"))) << "the sidebar shows at first";
-    ASSERT_NE(plain.picture.size(), QSize(720, 560));
-    qputenv(ORVWindowSnapshotArrangeEnvironmentVariable, "720x560,hide-sidebar");
+    ASSERT_NE(plain.picture.size(), QSize(1000, 560));
+    qputenv(ORVWindowSnapshotArrangeEnvironmentVariable, "1000x560,hide-sidebar");
     const apptest::ProgramSnapshot first = apptest::runProgramSnapshot(folder.path(), QStringLiteral("arranged"), {package});
     qunsetenv(ORVWindowSnapshotArrangeEnvironmentVariable);
     ASSERT_EQ(first.exitCode, 0) << first.standardError.toStdString();
     EXPECT_FALSE(first.standardError.contains(QStringLiteral("no sidebar"))) << first.standardError.toStdString();
-    EXPECT_EQ(first.picture.size(), QSize(720, 560));
+    EXPECT_EQ(first.picture.size(), QSize(1000, 560));
     // With the sidebar hidden, the pane offers its button to bring it back.
     EXPECT_TRUE(first.text.contains(QStringLiteral("button: SIDEBAR"))) << first.text.toStdString();
 
     const apptest::ProgramSnapshot second = apptest::runProgramSnapshot(folder.path(), QStringLiteral("restored"), {package});
     ASSERT_EQ(second.exitCode, 0) << second.standardError.toStdString();
-    EXPECT_EQ(second.picture.size(), QSize(720, 560));
+    EXPECT_EQ(second.picture.size(), QSize(1000, 560));
     EXPECT_TRUE(second.text.contains(QStringLiteral("button: SIDEBAR"))) << second.text.toStdString();
     EXPECT_TRUE(apptest::keepProgramSnapshot(first, QString(), QStringLiteral("tallora-window-arranged")));
     EXPECT_TRUE(apptest::keepProgramSnapshot(second, QString(), QStringLiteral("tallora-window-restored")));

@@ -14,6 +14,7 @@
 #include "Accounting/Core/Engine/ORVCAccountingEngine.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Investments/Securities/ORVCAccountingSecurity.h"
+#include "MacOSSupport/Controls/ORVMWindowState.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 #include "platform/store/ManagedObjectContext.h"
@@ -108,7 +109,7 @@ TEST(WindowStateTests, TheFrameComesBackAcrossARebuiltWindow)
     ASSERT_TRUE(document);
     QMainWindow* window = WindowStateShell::mainWindow(document);
     ASSERT_TRUE(window);
-    window->resize(731, 517);
+    window->resize(931, 517);
     ASSERT_TRUE(shell.close(document));
 
     const QVariant stored = shell.defaults.objectForKey(ORVDocumentWindowState::documentUIStateKey(package));
@@ -121,8 +122,31 @@ TEST(WindowStateTests, TheFrameComesBackAcrossARebuiltWindow)
 
     ORVDocument* again = shell.open(package);
     ASSERT_TRUE(again);
-    EXPECT_EQ(WindowStateShell::mainWindow(again)->size(), QSize(731, 517));
+    EXPECT_EQ(WindowStateShell::mainWindow(again)->size(), QSize(931, 517));
     EXPECT_EQ(shell.defaults.objectForKey(ORVDocumentWindowState::documentUIStateKey(package)), stored) << "kept while in use";
+    EXPECT_TRUE(shell.close(again));
+}
+
+// A frame stored while the window's minimum was smaller opens at the minimum.
+TEST(WindowStateTests, AStoredFrameSmallerThanTheMinimumOpensAtTheMinimum)
+{
+    WindowStateShell shell;
+    const QUrl package = makePackage(shell.folder.path(), QStringLiteral("Book"), {QStringLiteral("Checking")});
+    ORVDocument* document = shell.open(package);
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(shell.close(document));
+    const QString key = ORVDocumentWindowState::documentUIStateKey(package);
+    QVariantList pairs = shell.defaults.objectForKey(key).toMap().value(QStringLiteral("windowState")).toList();
+    ASSERT_EQ(pairs.size(), 2);
+    QVariantMap record = orv::PropertyList::fromData(pairs.at(1).toByteArray()).toMap();
+    ASSERT_TRUE(record.contains(ORVMWindowState::FrameKey));
+    record.insert(ORVMWindowState::FrameKey, QStringLiteral("40 60 480 320"));
+    pairs[1] = orv::PropertyList::toData(record, orv::PropertyListFormat::Binary);
+    shell.defaults.setObject(QVariantMap{{QStringLiteral("windowState"), pairs}}, key);
+
+    ORVDocument* again = shell.open(package);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(WindowStateShell::mainWindow(again)->size(), ORVDocumentMainWindowMinimumSize);
     EXPECT_TRUE(shell.close(again));
 }
 
@@ -133,7 +157,7 @@ TEST(WindowStateTests, ShiftSkipsTheSavedStateAndKeepsIt)
     const QUrl package = makePackage(shell.folder.path(), QStringLiteral("Book"), {QStringLiteral("Checking")});
     ORVDocument* document = shell.open(package);
     ASSERT_TRUE(document);
-    WindowStateShell::mainWindow(document)->resize(733, 519);
+    WindowStateShell::mainWindow(document)->resize(933, 519);
     ASSERT_TRUE(shell.close(document));
     const QString key = ORVDocumentWindowState::documentUIStateKey(package);
     const QVariant stored = shell.defaults.objectForKey(key);
@@ -142,7 +166,7 @@ TEST(WindowStateTests, ShiftSkipsTheSavedStateAndKeepsIt)
     shell.held = Qt::ShiftModifier;
     ORVDocument* again = shell.open(package);
     ASSERT_TRUE(again);
-    EXPECT_NE(WindowStateShell::mainWindow(again)->size(), QSize(733, 519));
+    EXPECT_NE(WindowStateShell::mainWindow(again)->size(), QSize(933, 519));
     EXPECT_EQ(shell.defaults.objectForKey(key), stored);
     shell.held = Qt::NoModifier;
     // Closed with Shift released, the window's own arrangement is stored again.
@@ -157,7 +181,7 @@ TEST(WindowStateTests, UnknownOrBrokenEntriesAreSkipped)
     const QUrl package = makePackage(shell.folder.path(), QStringLiteral("Book"), {QStringLiteral("Checking")});
     ORVDocument* document = shell.open(package);
     ASSERT_TRUE(document);
-    WindowStateShell::mainWindow(document)->resize(641, 433);
+    WindowStateShell::mainWindow(document)->resize(941, 453);
     ASSERT_TRUE(shell.close(document));
     const QString key = ORVDocumentWindowState::documentUIStateKey(package);
     const QVariantList pairs = shell.defaults.objectForKey(key).toMap().value(QStringLiteral("windowState")).toList();
@@ -174,7 +198,7 @@ TEST(WindowStateTests, UnknownOrBrokenEntriesAreSkipped)
     shell.defaults.setObject(QVariantMap{{QStringLiteral("windowState"), mixed}}, key);
     ORVDocument* again = shell.open(package);
     ASSERT_TRUE(again);
-    EXPECT_EQ(WindowStateShell::mainWindow(again)->size(), QSize(641, 433));
+    EXPECT_EQ(WindowStateShell::mainWindow(again)->size(), QSize(941, 453));
     ASSERT_TRUE(shell.close(again));
 
     shell.defaults.setObject(QStringLiteral("not a dictionary"), key);

@@ -45,7 +45,8 @@ void ORVDocumentMainWindowController::windowDidLoad()
 {
     ORVDocumentWindowController::windowDidLoad();
     ORVDocumentStatusBoardSummary::startFollowingMessages(orvDocument());
-    // Small enough for a laptop's half screen, large enough that the list and menus stay usable.
+    // The sidebar at its least width beside a page at its least: every page reads whole without
+    // scrolling sideways, and the window still fits the smallest screen supported.
     setWindowMinimumSize(ORVDocumentMainWindowMinimumSize);
     // Room for the sidebar beside a page at its natural width, within the screen.
     QSize size = ORVDocumentMainWindowDefaultSize;

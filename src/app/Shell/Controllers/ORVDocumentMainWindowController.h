@@ -5,6 +5,7 @@
 // document, application delegate). While it is loaded the document's status board observes the
 // service messages. Closing it closes the document.
 #include "Shell/Controllers/ORVDocumentWindowController.h"
+#include "Shell/Public/ORVDocumentWindowLayout.h"
 
 #include "platform/Date.h"
 
@@ -37,7 +38,7 @@ inline const QString ORVToolbarFlexibleSpaceItemIdentifier = QStringLiteral("ORV
 inline const char* const ORVToolbarItemIdentifierProperty = "toolbarItemIdentifier";
 
 inline const QString ORVDocumentMainWindowIdentifier = QStringLiteral("main-window");
-inline constexpr QSize ORVDocumentMainWindowMinimumSize(480, 320);
+inline constexpr QSize ORVDocumentMainWindowMinimumSize = ORVDocumentWindowMinimumSize;
 inline constexpr QSize ORVDocumentMainWindowDefaultSize(960, 640);
 
 class ORVDocumentMainWindowController : public ORVDocumentWindowController {

@@ -9,6 +9,7 @@
 #include "Shell/Public/ORVApplication.h"
 #include "Shell/Public/ORVDocument.h"
 #include "Shell/Public/ORVDocumentAccess.h"
+#include "Shell/Public/ORVDocumentWindowLayout.h"
 
 #include "MacOSSupport/Popovers/ORVMPopoverViewController.h"
 
@@ -98,6 +99,10 @@ void ORVDocumentMainViewController::viewDidLoad()
     m_splitter->setCollapsible(1, false);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
+    // A narrower window takes width from both, the page down to the width at which every page
+    // reads whole; the window's minimum leaves the sidebar its least width beside it. (The sidebar
+    // keeps no minimum of its own: a collapsed pane with one is moved out of the window.)
+    m_workspace->view()->setMinimumWidth(ORVDocumentWindowPageLeastWidth);
     m_splitter->setSizes({m_expandedSidebarWidth, 800});
     m_sourceList->setDelegate(this);
     m_workspace->setDelegate(this);
@@ -275,8 +280,8 @@ void ORVDocumentMainViewController::sidebarCollapsedDidChange()
 int ORVDocumentMainViewController::sourceListMinimumWidth() const
 {
     if (!m_sourceList || !m_sourceList->isViewLoaded())
-        return 180;
-    return std::max(180, m_sourceList->view()->minimumSizeHint().width());
+        return ORVDocumentWindowSidebarLeastWidth;
+    return std::max(ORVDocumentWindowSidebarLeastWidth, m_sourceList->view()->minimumSizeHint().width());
 }
 
 void ORVDocumentMainViewController::setSupportsSidebar(bool supports)

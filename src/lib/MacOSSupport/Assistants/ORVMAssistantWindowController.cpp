@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -446,6 +447,12 @@ void ORVMAssistantWindowController::displayScreen(ORVMAssistantScreen* screen, b
             const QSize wanted = view->sizeHint();
             minimum = QSize(std::max(wanted.width(), m_fullContentViewMinSize.width()),
                             std::max(wanted.height(), m_fullContentViewMinSize.height()));
+        } else {
+            // A screen whose content needs more than the normal width (a list of lots, an address
+            // field) widens the sheet's least width to it, up to the expanded screens' width: it
+            // is never laid past the sheet's edge.
+            const int needed = view->minimumSizeHint().expandedTo(view->minimumSize()).width();
+            minimum.setWidth(std::clamp(needed, minimum.width(), std::max(minimum.width(), m_fullContentViewMinSize.width())));
         }
         m_mainContentView->setMinimumSize(minimum);
         ORVMAssistantPlaceIn(m_mainContentView, view);

@@ -397,8 +397,10 @@ void ORVMPopover::watchWindow(QWidget* window)
 
 bool ORVMPopover::eventFilter(QObject* watched, QEvent* event)
 {
+    // The window hears of its new size before its layout moves the anchor: the popover follows
+    // once the window's widgets have their places.
     if (watched == m_parentWindow && event->type() == QEvent::Resize && isShown())
-        placeFrame();
+        QMetaObject::invokeMethod(this, &ORVMPopover::followAnchor, Qt::QueuedConnection);
     // Every press in the window arrives here once, before the window hands it to a widget.
     if (watched == m_watchedWindowHandle && isShown() && m_behavior != Behavior::ApplicationDefined
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
@@ -407,6 +409,25 @@ bool ORVMPopover::eventFilter(QObject* watched, QEvent* event)
             performClose(nullptr);
     }
     return false;
+}
+
+void ORVMPopover::followAnchor()
+{
+    if (!isShown() || !m_frame)
+        return;
+    QWidget* window = m_frame->parentWidget();
+    const QSize content = m_contentSize.isValid() ? m_contentSize : QSize(0, 0);
+    const QSize outer(content.width() + 2 * ORVMPopoverBorder, content.height() + 2 * ORVMPopoverBorder);
+    // A window made smaller than the popover, or one whose anchor has gone from it, leaves it
+    // nowhere to stand: it closes, as it would on a click elsewhere (an editor that refuses to
+    // close stays, kept inside the window as far as it goes). Otherwise it is placed again
+    // beside its anchor, within the window.
+    const bool anchorShown = m_positioningView && m_positioningView->isVisible();
+    const bool fits = window && outer.width() <= window->width() && outer.height() <= window->height();
+    if (!fits || !anchorShown)
+        performClose(nullptr);
+    if (isShown())
+        placeFrame();
 }
 
 void ORVMPopover::performClose(QObject*)

@@ -98,6 +98,9 @@ private slots:
 
 private:
     void placeFrame();
+    // Placed beside its anchor again once its window has been resized, or closed when the window
+    // no longer has room for it or its anchor is no longer shown.
+    void followAnchor();
     void placeArrow(const QRect& anchor, const QRect& frame);
     void watchWindow(QWidget* window);
 

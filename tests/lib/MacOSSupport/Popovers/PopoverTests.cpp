@@ -4,6 +4,7 @@
 #include "lib/MacOSSupport/Support/MacOSSupportTestSupport.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -12,6 +13,8 @@
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -254,8 +257,7 @@ TEST(Popover, APopoverWithoutRoomOnItsPreferredEdgeOpensOnAnEdgeWithRoomAndLeave
         popover.showRelativeToRect(fixture.target->rect(), fixture.target, Qt::RightEdge);
         ASSERT_EQ(popover.shownEdge(), Qt::RightEdge);
         fixture.window.resize(420, 380);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.window.width() == 420; }));
-        EXPECT_EQ(popover.shownEdge(), Qt::LeftEdge);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return popover.shownEdge() == Qt::LeftEdge; }));
         EXPECT_TRUE(fixture.window.rect().contains(popover.popoverWidget()->geometry()));
         popover.close();
         fixture.window.resize(480, 380);
@@ -272,6 +274,52 @@ TEST(Popover, APopoverWithoutRoomOnItsPreferredEdgeOpensOnAnEdgeWithRoomAndLeave
     EXPECT_EQ(popover.shownEdge(), Qt::RightEdge);
     EXPECT_TRUE(fixture.window.rect().contains(popover.popoverWidget()->geometry()));
     EXPECT_FALSE(popover.popoverArrowWidget()->isVisible()) << "nothing to point at from over the button";
+}
+
+TEST(Popover, AShownPopoverFollowsItsAnchorWhenTheWindowIsResizedAndClosesWhenItNoLongerFits)
+{
+    // The anchor is kept at the window's right edge by its layout, as a page's Configure button is.
+    ORVMWindow window;
+    auto* central = new QWidget;
+    auto* row = new QHBoxLayout(central);
+    row->addStretch(1);
+    auto* anchor = new QPushButton(QStringLiteral("Configure"));
+    anchor->setFixedSize(100, 30);
+    row->addWidget(anchor, 0, Qt::AlignTop);
+    window.setCentralWidget(central);
+    window.resize(900, 500);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    PopoverTestsEditor editor;
+    PopoverTestsDelegate delegate;
+    ORVMPopover popover;
+    popover.setDelegate(&delegate);
+    popover.setContentViewController(&editor);
+    popover.setContentSize(QSize(200, 90));
+    popover.showRelativeToRect(anchor->rect(), anchor, Qt::BottomEdge);
+    ASSERT_TRUE(popover.isShown());
+    const auto anchorInWindow = [&] { return QRect(anchor->mapTo(&window, QPoint()), anchor->size()); };
+    const auto besideAnchor = [&] {
+        const QRect frame = popover.popoverWidget()->geometry();
+        const QRect button = anchorInWindow();
+        return window.rect().contains(frame) && frame.top() > button.bottom() && frame.left() <= button.right()
+            && frame.right() >= button.left();
+    };
+    ASSERT_TRUE(besideAnchor());
+
+    window.resize(520, 400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return anchorInWindow().right() < 520; }));
+    EXPECT_TRUE(QTest::qWaitFor(besideAnchor)) << "the popover stays under its button, inside the window";
+    EXPECT_TRUE(popover.isShown());
+    EXPECT_TRUE(popover.popoverArrowWidget()->isVisible());
+    EXPECT_LE(std::abs(popover.popoverArrowWidget()->geometry().center().x() - anchorInWindow().center().x()), 1)
+        << "the arrow points at the button where it is now";
+
+    // A window too small for the popover closes it, as a click elsewhere would.
+    window.resize(180, 120);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popover.isShown(); }));
+    EXPECT_TRUE(delegate.calls.contains(QStringLiteral("didClose")));
+    EXPECT_FALSE(popover.popoverWidget()->isVisible());
 }
 
 TEST(PopoverViewController, TheButtonBarGrowsOnceAndShrinksOnce)
