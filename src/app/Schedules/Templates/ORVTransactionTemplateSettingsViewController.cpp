@@ -279,7 +279,18 @@ void ORVTransactionTemplateSettingsViewController::setSearchString(const QString
     if (text == m_searchString && text.isNull() == m_searchString.isNull())
         return;
     m_searchString = text;
-    setNeedsRefreshDataForViewIncludeChildren(true, false);
+    // A new search narrows the list the page read last; reading it again (the costly part) waits
+    // for what can change it: another list, another month, a refresh already asked for.
+    if (holdsCurrentReadList())
+        showReadTransactionTemplates();
+    else
+        setNeedsRefreshDataForViewIncludeChildren(true, false);
+}
+
+bool ORVTransactionTemplateSettingsViewController::holdsCurrentReadList()
+{
+    return m_readList.has_value() && m_tablePrimitive && m_mainContext && !needsRefreshData()
+        && m_readList->contentType == tableContentType() && m_readList->listDate == listDate();
 }
 
 bool ORVTransactionTemplateSettingsViewController::canInsertNewTransactionTemplate() const
@@ -414,13 +425,20 @@ void ORVTransactionTemplateSettingsViewController::refreshDataForView()
     }
     ++m_refreshCount;
     m_shouldAllowSearch = bool(mainContext());
-    ORVTransactionTemplateList list = transactionTemplatesForType(tableContentType());
+    const qint64 type = tableContentType();
+    m_readList = ReadTransactionTemplates{transactionTemplatesForType(type), type, listDate()};
+    showReadTransactionTemplates();
+}
+
+void ORVTransactionTemplateSettingsViewController::showReadTransactionTemplates()
+{
+    ORVTransactionTemplateList list = m_readList ? m_readList->templates : ORVTransactionTemplateList{};
     if (!m_searchString.isEmpty() && m_mainContext) {
         ORVCAccountingTransactionTemplateSearchSpecification search;
         search.setText(m_searchString);
         const orv::Predicate predicate = search.predicate();
         ORVTransactionTemplateList found;
-        for (const auto& made : list)
+        for (const auto& made : std::as_const(list))
             if (predicate.evaluateWithObject(orv::variantFromObject(made)))
                 found.append(made);
         list = found;
@@ -457,6 +475,7 @@ void ORVTransactionTemplateSettingsViewController::calculationEnvironmentWillBec
     ORVLayoutViewController::calculationEnvironmentWillBecomeInvalid();
     m_mainContext = nullptr;
     m_editingContext = nullptr;
+    m_readList.reset();
     m_orderedTransactionTemplates.clear();
     refreshDataForView();
 }

@@ -14,6 +14,8 @@
 
 #include <QSet>
 
+#include <optional>
+
 class ORVApplicationEnvironment;
 class ORVMAssistantSession;
 class ORVMSheetPresenter;
@@ -107,6 +109,10 @@ private:
     // Refreshes now and selects the template alone (a new scheduled transaction just saved).
     void showSavedTransactionTemplate(const QString& uniqueID);
     void changed(const QStringList& keys);
+    // Whether the list last read is that of the shown table and month, with no refresh pending.
+    bool holdsCurrentReadList();
+    // The list last read, narrowed by the search, into the table (selection and snapshot lines too).
+    void showReadTransactionTemplates();
     void updateSnapshotLines();
     QWidget* presentationWindow() const;
 
@@ -114,6 +120,13 @@ private:
     std::shared_ptr<ORVCAccountingContext> m_mainContext;
     std::shared_ptr<ORVCAccountingContext> m_editingContext;
     std::shared_ptr<ORVTransactionTemplateTablePrimitive> m_tablePrimitive;
+    // The list as the last refresh read it, before the search narrows it.
+    struct ReadTransactionTemplates {
+        ORVTransactionTemplateList templates;
+        qint64 contentType = 0;
+        orv::Date listDate;
+    };
+    std::optional<ReadTransactionTemplates> m_readList;
     ORVTransactionTemplateList m_orderedTransactionTemplates;
     QSet<QString> m_selectsTransactionTemplateIDs;
     bool m_selectsInitialRow = true;
