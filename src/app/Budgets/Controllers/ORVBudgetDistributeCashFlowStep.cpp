@@ -206,10 +206,14 @@ void ORVBudgetDistributeCashFlowStep::willBuildScreenWithInfo(const ORVMAssistan
     m_cashPile->setObjectName(QStringLiteral("cashPileImageView"));
     m_cashPile->setPixmap(distributionCoinPicture(m_view));
     m_cashPile->setToolTip(distributionText("The income to pour into the envelopes"));
+    // The two figures stand one over the other beside the pile, so that the row keeps to the
+    // sheet's least width with each figure's whole text.
+    auto* figures = new QVBoxLayout;
+    figures->setSpacing(2);
+    figures->addWidget(m_availableLabel);
+    figures->addWidget(m_distributedLabel);
     totals->addWidget(m_cashPile);
-    totals->addWidget(m_availableLabel);
-    totals->addSpacing(24);
-    totals->addWidget(m_distributedLabel);
+    totals->addLayout(figures);
     totals->addStretch(1);
     totals->addWidget(m_fillButton);
     layout->addLayout(totals);

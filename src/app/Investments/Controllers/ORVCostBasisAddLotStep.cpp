@@ -149,7 +149,6 @@ void ORVCostBasisAddLotStep::willBuildScreenWithInfo(const ORVMAssistantScreenIn
     form->addRow(QString(), m_shortBox);
     layout->addLayout(form);
     layout->addStretch(1);
-    view->setMinimumSize(440, 300);
 
     for (QLineEdit* field : {m_sharesField.data(), m_totalCostField.data(), m_costPerShareField.data(), m_commissionField.data()})
         connect(field, &QLineEdit::editingFinished, this, [this] {

@@ -83,7 +83,7 @@ void ORVAccountLinkToAssetView::setTexts(const QString& question, const QString&
 }
 
 ORVAccountAddressView::ORVAccountAddressView(QWidget* parent)
-    : QWidget(parent), m_street(accountSetupField(QStringLiteral("street"), 300)), m_city(accountSetupField(QStringLiteral("city"))),
+    : QWidget(parent), m_street(accountSetupField(QStringLiteral("street"))), m_city(accountSetupField(QStringLiteral("city"))),
       m_state(accountSetupField(QStringLiteral("state"), 160)), m_postalCode(accountSetupField(QStringLiteral("postalCode"), 120)),
       m_country(accountSetupPopup(QStringLiteral("country"))), m_stateLabel(new QLabel), m_postalCodeLabel(new QLabel)
 {
