@@ -22,9 +22,24 @@
 
 namespace {
 
+// Whether the text is plain ASCII, which has no accents and folds by lowering its letters.
+bool accountSettingsIsAscii(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 // The text without its accents and in one case.
 QString accountSettingsFolded(const QString& text)
 {
+    // Most names: without the decomposition and a character-by-character copy.
+    if (accountSettingsIsAscii(text)) {
+        QString folded(text.size(), Qt::Uninitialized);
+        std::transform(text.cbegin(), text.cend(), folded.begin(), [](QChar c) {
+            const char16_t unit = c.unicode();
+            return QChar(unit >= u'A' && unit <= u'Z' ? char16_t(unit + (u'a' - u'A')) : unit);
+        });
+        return folded;
+    }
     QString folded;
     for (const QChar c : text.normalized(QString::NormalizationForm_D))
         if (c.category() != QChar::Mark_NonSpacing)
@@ -123,21 +138,72 @@ void ORVPrimaryAccountSettingsPresenter::setMainContext(const ContextRef& contex
         return;
     m_mainContext = context;
     m_rows.clear();
+    m_rowFormatters.clear();
+    m_currencies.clear();
+    m_icons.clear();
 }
+
+struct ORVPrimaryAccountSettingsPresenter::RowMaking {
+    QList<AccountRef> listed;
+    // The last refresh's rows with the formatter of each one's balance text.
+    QList<ORVPrimaryAccountSettingsViewInfoRef> shown;
+    QList<const ORVFNumberFormatter*> shownFormatters;
+    // Where each account's row stood among them, made the first time an account is not found
+    // at its own place (the order seldom changes).
+    QHash<const ORVCAccountingPrimaryAccount*, qsizetype> shownPlaces;
+    HeldCurrencies currencies;
+    QHash<quint64, QImage> icons;
+    QList<const ORVFNumberFormatter*> rowFormatters;
+
+    // The place of the account's row among the shown ones, or -1.
+    qsizetype shownPlace(const ORVCAccountingPrimaryAccount* account, qsizetype index)
+    {
+        if (index < shown.size() && shown.at(index)->account().get() == account)
+            return index;
+        if (shownPlaces.isEmpty())
+            for (qsizetype place = 0; place < shown.size(); ++place)
+                shownPlaces.insert(shown.at(place)->account().get(), place);
+        return shownPlaces.value(account, -1);
+    }
+};
 
 bool ORVPrimaryAccountSettingsPresenter::refresh(const QString& searchString, orv::Error* error)
 {
     // The rows shown keep their accounts until the new rows are made: the fetch then finds each
     // account already in the context instead of making it again, and none is torn down between.
-    const QList<ORVPrimaryAccountSettingsViewInfoRef> shown = std::exchange(m_rows, {});
+    RowMaking making;
+    making.shown = std::exchange(m_rows, {});
+    making.shownFormatters = std::exchange(m_rowFormatters, {});
     if (!m_mainContext)
         return true;
-    const QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> accounts = accountSettingsSorted(m_mainContext->allSourceAccounts());
+    making.listed = listedAccounts(searchString);
+    // Every listed account's balance in one read.
+    const QList<std::shared_ptr<ORVCAccountingAccountBase>> bases(making.listed.begin(), making.listed.end());
+    const std::optional<QList<orv::Decimal>> balances = balancesOfAccountsByDate(bases, orv::Date::distantFuture(), error);
+    if (!balances)
+        return false;
+    // The document's few currencies read at once and held while the rows are made, so that each
+    // account's currency is found among them rather than read on its own.
+    const auto currencies = m_mainContext->orderedActiveCurrencies();
+    m_rows.reserve(making.listed.size());
+    making.rowFormatters.reserve(making.listed.size());
+    for (qsizetype index = 0; index < making.listed.size(); ++index)
+        m_rows.append(rowOfAccount(making, index, index < balances->size() ? balances->at(index) : orv::Decimal()));
+    m_rowFormatters = std::move(making.rowFormatters);
+    m_currencies = std::move(making.currencies);
+    m_icons = std::move(making.icons);
+    return true;
+}
+
+QList<ORVPrimaryAccountSettingsPresenter::AccountRef> ORVPrimaryAccountSettingsPresenter::listedAccounts(const QString& searchString) const
+{
+    const QList<AccountRef> accounts = accountSettingsSorted(m_mainContext->allSourceAccounts());
     std::optional<orv::Predicate> filter;
     if (!searchString.isEmpty())
         // The text is an argument of the format, never part of it.
         filter = orv::Predicate::predicateWithFormat(QStringLiteral("name contains[cd] %@"), {searchString});
-    QList<std::shared_ptr<ORVCAccountingPrimaryAccount>> listed;
+    QList<AccountRef> listed;
+    listed.reserve(accounts.size());
     for (const auto& account : accounts) {
         if (!account)
             continue;
@@ -149,37 +215,58 @@ bool ORVPrimaryAccountSettingsPresenter::refresh(const QString& searchString, or
         if (filter->evaluateWithObject(orv::variantFromObject(probe)))
             listed.append(account);
     }
-    // Every listed account's balance in one read.
-    const QList<std::shared_ptr<ORVCAccountingAccountBase>> bases(listed.begin(), listed.end());
-    const std::optional<QList<orv::Decimal>> balances = balancesOfAccountsByDate(bases, orv::Date::distantFuture(), error);
-    if (!balances)
-        return false;
-    // The document's few currencies read at once and held while the rows are made, so that each
-    // account's currency is found among them rather than read on its own.
-    const auto currencies = m_mainContext->orderedActiveCurrencies();
-    // One picture per account class: every row of a class shows the same one.
-    QHash<quint64, QImage> icons;
-    QHash<QString, std::shared_ptr<ORVFNumberFormatter>> formatters;
-    for (qsizetype index = 0; index < listed.size(); ++index) {
-        const auto& account = listed.at(index);
-        const orv::Decimal balance = index < balances->size() ? balances->at(index) : orv::Decimal();
-        const auto currency = account->currency();
-        // One formatter per currency: each read of an account's currency may hand out a new
-        // object, whose formatter would be set up again for every row.
-        const QString currencyID = currency ? currency->uniqueId() : QString();
-        auto formatter = formatters.find(currencyID);
-        if (formatter == formatters.end()) {
-            const auto info = currency ? currency->currencyInfo() : nullptr;
-            formatter = formatters.insert(currencyID, info ? info->formatter() : nullptr);
-        }
-        const QString text = *formatter ? (*formatter)->stringFromNumber(balance) : balance.toString();
-        const quint64 accountClass = quint64(account->accountClass());
-        auto icon = icons.find(accountClass);
-        if (icon == icons.end())
-            icon = icons.insert(accountClass, m_iconMaker ? m_iconMaker(accountClass) : QImage());
-        m_rows.append(std::make_shared<ORVPrimaryAccountSettingsViewInfo>(account, !account->hidden(), *icon, balance, text));
+    return listed;
+}
+
+ORVPrimaryAccountSettingsViewInfoRef ORVPrimaryAccountSettingsPresenter::rowOfAccount(RowMaking& making, qsizetype index,
+                                                                                      const orv::Decimal& balance)
+{
+    const AccountRef& account = making.listed.at(index);
+    const ORVFNumberFormatter* formatter = formatterOfAccount(making, *account);
+    const QImage icon = iconOfClass(making, quint64(account->accountClass()));
+    const bool active = !account->hidden();
+    making.rowFormatters.append(formatter);
+    const qsizetype place = making.shownPlace(account.get(), index);
+    if (place >= 0 && place < making.shownFormatters.size()) {
+        const ORVPrimaryAccountSettingsViewInfoRef& shown = making.shown.at(place);
+        // The same formatter (held since, so no other one took its address) and the same
+        // balance make the same text.
+        if (shown->active() == active && shown->balance() == balance && shown->image().cacheKey() == icon.cacheKey()
+            && making.shownFormatters.at(place) == formatter)
+            return shown;
     }
-    return true;
+    QString text = formatter ? formatter->stringFromNumber(balance) : balance.toString();
+    return std::make_shared<ORVPrimaryAccountSettingsViewInfo>(account, active, icon, balance, std::move(text));
+}
+
+const ORVFNumberFormatter* ORVPrimaryAccountSettingsPresenter::formatterOfAccount(RowMaking& making,
+                                                                                  const ORVCAccountingPrimaryAccount& account) const
+{
+    // One formatter per currency, found by the currency object: the currencies are held, so
+    // each account's read of its currency hands out the one object while it is unchanged.
+    std::shared_ptr<ORVCAccountingCurrency> currency = account.currency();
+    auto held = making.currencies.find(currency.get());
+    if (held == making.currencies.end()) {
+        const auto info = currency ? currency->currencyInfo() : nullptr;
+        auto formatter = info ? info->formatter() : nullptr;
+        held = making.currencies.insert(currency.get(), HeldCurrency{std::move(currency), std::move(formatter)});
+    }
+    return held->formatter.get();
+}
+
+QImage ORVPrimaryAccountSettingsPresenter::iconOfClass(RowMaking& making, quint64 accountClass) const
+{
+    // One picture per account class: every row of a class shows the same one.
+    auto icon = making.icons.find(accountClass);
+    if (icon == making.icons.end()) {
+        QImage made = m_iconMaker ? m_iconMaker(accountClass) : QImage();
+        // The last refresh's own picture while it looks the same, so its rows can stay.
+        const auto last = m_icons.constFind(accountClass);
+        if (last != m_icons.cend() && last->devicePixelRatio() == made.devicePixelRatio() && *last == made)
+            made = *last;
+        icon = making.icons.insert(accountClass, std::move(made));
+    }
+    return *icon;
 }
 
 bool ORVPrimaryAccountSettingsPresenter::toggleHiddenFlag(qsizetype row, orv::Error* error)

@@ -3,12 +3,14 @@
 // the rows (every primary account, hidden ones included, by full name ignoring case and accents,
 // narrowed by the account's own name), each with its icon and its balance (all balances in one
 // read at the distant future), and the hidden flag's toggle with its checked commit. Main thread.
+// A refresh hands out again the rows of the last one that nothing changed (see refresh).
 
 #include "Shell/Public/ORVDocumentAccess.h"
 
 #include "platform/Decimal.h"
 #include "platform/KeyValueCoding.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -19,6 +21,7 @@
 class ORVCAccountingContext;
 class ORVCAccountingCurrency;
 class ORVCAccountingPrimaryAccount;
+class ORVFNumberFormatter;
 namespace orv {
 class Error;
 }
@@ -64,7 +67,10 @@ public:
     void setMainContext(const ContextRef& context, ORVDocument* document = nullptr);
     void setIconMaker(IconMaker maker) { m_iconMaker = std::move(maker); }
 
-    // False with the error when the balances cannot be read (the rows are then empty).
+    // False with the error when the balances cannot be read (the rows are then empty). A row of
+    // the last refresh whose account, hidden flag, balance, icon and currency formatter are all
+    // unchanged is listed again as it is, its balance text not formatted again: the page reads
+    // every row after each click, which changes one of them.
     bool refresh(const QString& searchString, orv::Error* error = nullptr);
     const QList<ORVPrimaryAccountSettingsViewInfoRef>& rows() const { return m_rows; }
     // Flips the row's account's hidden flag and commits; on failure discards the context's pending
@@ -72,8 +78,33 @@ public:
     bool toggleHiddenFlag(qsizetype row, orv::Error* error);
 
 private:
+    using AccountRef = std::shared_ptr<ORVCAccountingPrimaryAccount>;
+    // A currency of the rows with the formatter of its balances. Held from one refresh to the
+    // next: the currency stays registered with its formatter while it is unchanged (a change
+    // gives it a new one), and the formatter's address names no other formatter meanwhile.
+    struct HeldCurrency {
+        std::shared_ptr<ORVCAccountingCurrency> currency;
+        std::shared_ptr<ORVFNumberFormatter> formatter;
+    };
+    using HeldCurrencies = QHash<const ORVCAccountingCurrency*, HeldCurrency>;
+    // What a refresh makes its rows of, with the last refresh's rows it may list again.
+    struct RowMaking;
+
+    // Every primary account in the page's order, narrowed by the search string.
+    QList<AccountRef> listedAccounts(const QString& searchString) const;
+    // The row of the listed account: the last refresh's own when nothing it shows changed.
+    ORVPrimaryAccountSettingsViewInfoRef rowOfAccount(RowMaking& making, qsizetype index, const orv::Decimal& balance);
+    // The formatter of the account's currency's balances (none: the number's own text).
+    const ORVFNumberFormatter* formatterOfAccount(RowMaking& making, const ORVCAccountingPrimaryAccount& account) const;
+    QImage iconOfClass(RowMaking& making, quint64 accountClass) const;
+
     ContextRef m_mainContext;
     ORVDocumentAccess m_access{nullptr};
     IconMaker m_iconMaker;
     QList<ORVPrimaryAccountSettingsViewInfoRef> m_rows;
+    // Of the last refresh: the formatter of each row's balance text (in the rows' order), the
+    // rows' currencies and the icon of each class.
+    QList<const ORVFNumberFormatter*> m_rowFormatters;
+    HeldCurrencies m_currencies;
+    QHash<quint64, QImage> m_icons;
 };
