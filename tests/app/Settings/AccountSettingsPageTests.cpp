@@ -15,6 +15,8 @@
 #include "app/Support/AppTestSampleDocument.h"
 #include "app/Support/AppTestStoreRefusal.h"
 
+#include "Accounting/Core/Contexts/ORVCAccountingContext.h"
+#include "Accounting/Core/Model/Accounts/ORVCAccountingCurrency.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
 #include "Accounting/Core/Model/Registers/ORVCAccountingAccountRegister.h"
 #include "MacOSSupport/Actions/ORVMCommand.h"
@@ -22,8 +24,14 @@
 #include "MacOSSupport/Tables/ORVMLayoutTableView.h"
 
 #include <QCheckBox>
+#include <QHash>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -130,6 +138,131 @@ TEST(AccountSettingsPageTests, TheOrderDoesNotDependOnTheOrderTheAccountsWereMad
         }
         document.close();
     }
+}
+
+// A presenter that refreshed before lists, after each change, what a presenter refreshing for
+// the first time lists; with nothing changed it hands out its rows as they were.
+struct AccountSettingsChanges {
+    ORVDocument document;
+    std::shared_ptr<ORVCAccountingContext> context;
+    std::shared_ptr<ORVCAccountingCurrency> dollar;
+    std::shared_ptr<ORVCAccountingCurrency> euro;
+    QHash<QString, std::shared_ptr<ORVCAccountingPrimaryAccount>> accounts;
+    QRgb tint = qRgb(0x4f, 0x6d, 0x8f);
+
+    bool open(orv::Error* error)
+    {
+        if (!document.initWithType(ORVDocumentTypeName, error))
+            return false;
+        context = orvSettingsMainContext(document.accountingEngine());
+        dollar = context->currencyForCurrencyCode(QStringLiteral("USD"), true);
+        euro = context->currencyForCurrencyCode(QStringLiteral("EUR"), true);
+        for (const auto& [name, currency, amount] : {std::tuple{"Alpha", dollar, "10.5"}, {"Bravo", dollar, "-20"}, {"Crown", euro, "30"}})
+            if (!addAccount(QString::fromUtf8(name), currency, orv::Decimal::fromString(QString::fromUtf8(amount)), error))
+                return false;
+        return context->commitChanges(error);
+    }
+    bool addAccount(const QString& name, const std::shared_ptr<ORVCAccountingCurrency>& currency, const orv::Decimal& amount,
+                    orv::Error* error)
+    {
+        auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(ORVCAccountingAccountBase::insertNewAccountOfClass(
+            ORVCAccountClassChecking, nullptr, name, false, currency, QString(), context->managedObjectContext(), error));
+        if (!account || !insertNewTransactionOfType(*account, nullptr, orv::Date::now(), amount, error))
+            return false;
+        accounts.insert(name, account);
+        return true;
+    }
+    // The page's presenter, its icons of the tint at the time.
+    ORVPrimaryAccountSettingsPresenter presenter()
+    {
+        ORVPrimaryAccountSettingsPresenter made;
+        made.setIconMaker([this](quint64) {
+            QImage icon(4, 4, QImage::Format_ARGB32);
+            icon.fill(tint);
+            return icon;
+        });
+        made.setMainContext(context, &document);
+        return made;
+    }
+    static QStringList shown(const ORVPrimaryAccountSettingsPresenter& presenter)
+    {
+        QStringList rows;
+        for (const auto& row : presenter.rows())
+            rows << QStringLiteral("%1 | %2 | %3 | %4")
+                        .arg(row->fullName(), row->active() ? QStringLiteral("shown") : QStringLiteral("hidden"),
+                             row->valueForKey(QStringLiteral("balanceText")).toString(), QString::number(row->image().pixel(0, 0), 16));
+        return rows;
+    }
+};
+
+TEST(AccountSettingsPageTests, ARefreshAfterAChangeListsWhatAFirstRefreshLists)
+{
+    using Change = std::function<bool(AccountSettingsChanges&, orv::Error*)>;
+    const std::vector<std::pair<const char*, Change>> changes = {
+        {"a booking",
+         [](AccountSettingsChanges& made, orv::Error* error) {
+             return bool(insertNewTransactionOfType(*made.accounts.value(QStringLiteral("Alpha")), nullptr, orv::Date::now(),
+                                                    orv::Decimal::fromString(QStringLiteral("5")), error));
+         }},
+        {"hidden",
+         [](AccountSettingsChanges& made, orv::Error* error) {
+             return made.accounts.value(QStringLiteral("Bravo"))->setHidden(true, error);
+         }},
+        {"another currency",
+         [](AccountSettingsChanges& made, orv::Error* error) {
+             return made.accounts.value(QStringLiteral("Alpha"))->setCurrency(made.euro, error);
+         }},
+        {"the currency's symbol",
+         [](AccountSettingsChanges& made, orv::Error* error) { return made.dollar->setSymbol(QStringLiteral("US$"), error); }},
+        {"renamed to the end",
+         [](AccountSettingsChanges& made, orv::Error* error) {
+             return made.accounts.value(QStringLiteral("Alpha"))->setName(QStringLiteral("Zulu"), error);
+         }},
+        {"a new first account",
+         [](AccountSettingsChanges& made, orv::Error* error) {
+             return made.addAccount(QStringLiteral("Aardvark"), made.dollar, orv::Decimal::fromString(QStringLiteral("1")), error);
+         }},
+        {"a new icon",
+         [](AccountSettingsChanges& made, orv::Error*) {
+             made.tint = qRgb(0xc0, 0x20, 0x20);
+             return true;
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        AccountSettingsChanges made;
+        orv::Error error;
+        ASSERT_TRUE(made.open(&error)) << error.debugDescription().toStdString();
+        ORVPrimaryAccountSettingsPresenter presenter = made.presenter();
+        ASSERT_TRUE(presenter.refresh(QString(), &error)) << error.debugDescription().toStdString();
+        const QStringList before = AccountSettingsChanges::shown(presenter);
+        ASSERT_EQ(before.size(), 3);
+        ASSERT_TRUE(change(made, &error)) << error.debugDescription().toStdString();
+        ASSERT_TRUE(made.context->commitChanges(&error)) << error.debugDescription().toStdString();
+        ASSERT_TRUE(presenter.refresh(QString(), &error)) << error.debugDescription().toStdString();
+        ORVPrimaryAccountSettingsPresenter first = made.presenter();
+        ASSERT_TRUE(first.refresh(QString(), &error)) << error.debugDescription().toStdString();
+        EXPECT_EQ(AccountSettingsChanges::shown(presenter), AccountSettingsChanges::shown(first));
+        EXPECT_NE(AccountSettingsChanges::shown(presenter), before) << "the change shows";
+        made.document.close();
+    }
+}
+
+TEST(AccountSettingsPageTests, ARefreshWithNothingChangedListsTheSameRows)
+{
+    AccountSettingsChanges made;
+    orv::Error error;
+    ASSERT_TRUE(made.open(&error)) << error.debugDescription().toStdString();
+    ORVPrimaryAccountSettingsPresenter presenter = made.presenter();
+    ASSERT_TRUE(presenter.refresh(QString(), &error)) << error.debugDescription().toStdString();
+    const QList<ORVPrimaryAccountSettingsViewInfoRef> before = presenter.rows();
+    ASSERT_EQ(before.size(), 3);
+    EXPECT_EQ(AccountSettingsChanges::shown(presenter),
+              (QStringList{QStringLiteral("Alpha | shown | $10.50 | ff4f6d8f"), QStringLiteral("Bravo | shown | -$20.00 | ff4f6d8f"),
+                           QStringLiteral("Crown | shown | \u20ac30.00 | ff4f6d8f")}));
+    ASSERT_TRUE(presenter.refresh(QString(), &error)) << error.debugDescription().toStdString();
+    EXPECT_EQ(presenter.rows(), before) << "the same row objects";
+    made.document.close();
 }
 
 TEST(AccountSettingsPageTests, TheSearchLooksAtTheAccountsOwnNameOnly)
