@@ -3,8 +3,9 @@
 // control commits). On the document of the sidebar benchmark, 2,000 accounts (three transactions
 // each) in 200 account groups four deep, in one run:
 //
-//   AccountSettings      a refresh of the page's rows from the document's main-queue context:
-//                        every primary account, sorted by full name ignoring case and accents,
+//   AccountSettings      a refresh of the page's rows from the document's main-queue context
+//                        after a click on one account's hidden control (the click and its commit
+//                        not timed): every primary account, sorted by full name ignoring case and accents,
 //                        its icon (one tinted picture per class) and its balance (all balances in
 //                        one read at the distant future), formatted in the account's currency
 //   _baseline            hand-written SQLite over a plain database holding the same accounts and
@@ -167,7 +168,7 @@ ORVPrimaryAccountSettingsPresenter accountSettingsPresenter(AccountSettingsBench
 {
     ORVPrimaryAccountSettingsPresenter presenter;
     presenter.setIconMaker(&ORVPrimaryAccountSettingsViewController::tintedIconForAccountClass);
-    presenter.setMainContext(orvSettingsMainContext(bench.document->accountingEngine()));
+    presenter.setMainContext(orvSettingsMainContext(bench.document->accountingEngine()), bench.document.get());
     return presenter;
 }
 
@@ -196,7 +197,15 @@ void AccountSettings(benchmark::State& state)
     AccountSettingsBench& bench = accountSettingsBench();
     ORVPrimaryAccountSettingsPresenter presenter = accountSettingsPresenter(bench);
     orv::Error error;
+    requireSuccess(presenter.refresh(QString(), &error), "first refresh", error);
+    qsizetype clicked = 0;
     for (auto _ : state) {
+        // As on the page: a click on one account's hidden control commits (not timed), then every
+        // row is read again, so the refresh always has one changed row to find among them.
+        state.PauseTiming();
+        requireSuccess(presenter.toggleHiddenFlag(clicked, &error), "click on a hidden control", error);
+        clicked = (clicked + 97) % presenter.rows().size();
+        state.ResumeTiming();
         requireSuccess(presenter.refresh(QString(), &error), "refresh", error);
         benchmark::DoNotOptimize(presenter.rows().size());
     }
