@@ -3,7 +3,8 @@
 // groups, ten accounts in each group), in one run:
 //
 //   SourceList           the tree built from a fresh read-only context (sections, groups, account
-//                        rows, web sites) and then the value update: every account's latest
+//                        rows, web sites) and then the value update, handed the build's read of
+//                        the accounts section as the sidebar hands it: every account's latest
 //                        balance and every group's total in the display currency, formatted
 //   _baseline            hand-written SQLite over a plain database holding the same accounts,
 //                        groups and line items with their running balances: one query reading
@@ -172,7 +173,7 @@ void sourceListCheckSameRowsAndSums(SourceListBench& bench)
     build->start();
     const auto sections = build->sections();
     requireSuccess(sections.has_value(), "build");
-    auto update = ORVDocumentSourceListOperations::makeNewValueUpdateOperationForItems(*sections);
+    auto update = ORVDocumentSourceListOperations::makeNewValueUpdateOperationForItems(*sections, {}, build->storedAccountsSection());
     update->setParentContext(bench.document->accountingContext());
     update->start();
     requireSuccess(update->operationResult().toBool(), "value update");
@@ -215,7 +216,8 @@ void SourceList(benchmark::State& state)
                 node->setExpandedValue(expanded);
                 node->setCollapsedValue(collapsed);
                 ++valued;
-            });
+            },
+            build->storedAccountsSection());
         update->setParentContext(bench.document->accountingContext());
         update->start();
         requireSuccess(update->operationResult().toBool(), "value update");

@@ -89,10 +89,31 @@ protected:
         return sections.value_or(ORVDocumentSourceListNodes());
     }
 
-    // The value update of the tree, as the sidebar runs it after a build.
-    void updateValues(const ORVDocumentSourceListNodes& tree)
+    // A build handed the previous tree as the sidebar does, with what it read of the accounts
+    // section from the store (none when it read objects).
+    struct Built {
+        ORVDocumentSourceListNodes tree;
+        std::shared_ptr<const ORVSourceListModelObjects::StoredAccountGroups> read;
+    };
+    Built build(const ORVDocumentSourceListNodes& previous, quint64 style = 0)
     {
-        auto update = ORVDocumentSourceListOperations::makeNewValueUpdateOperationForItems(tree);
+        auto operation = std::make_shared<ORVDocumentSourceListOperation>();
+        operation->setParentContext(document.accountingContext());
+        operation->setDisplayCurrencyID(document.displayCurrencyID());
+        operation->setSourceListNodes(previous);
+        operation->setSourceListStyle(style);
+        operation->start();
+        const auto sections = operation->sections();
+        EXPECT_TRUE(sections.has_value());
+        return {sections.value_or(ORVDocumentSourceListNodes()), operation->storedAccountsSection()};
+    }
+
+    // The value update of the tree, as the sidebar runs it after a build (taking over the build's
+    // read when given).
+    void updateValues(const ORVDocumentSourceListNodes& tree,
+                      std::shared_ptr<const ORVSourceListModelObjects::StoredAccountGroups> built = nullptr)
+    {
+        auto update = ORVDocumentSourceListOperations::makeNewValueUpdateOperationForItems(tree, {}, std::move(built));
         update->setParentContext(document.accountingContext());
         update->start();
         EXPECT_TRUE(update->operationResult().toBool());
@@ -420,6 +441,107 @@ TEST_F(SourceListStoredValuesTests, StoredValuesFollowEachChangeAsObjectsDo)
             if (style == 0)
                 previous = stored;
         }
+    }
+}
+
+// The value update of a build's tree takes over what the build read of the accounts section: the
+// tree then shows what a value update reading the accounts and groups again shows, after changes
+// committed before the build (a balance, a group added, an account moved), and with a change made
+// between the build and the update: a committed balance (the balances are read afresh) or unsaved
+// edits (both updates then read objects). An unsaved edit before the build leaves nothing to take
+// over.
+TEST_F(SourceListStoredValuesTests, ValueUpdateTakingOverTheBuildsReadShowsWhatSeparateReadsShow)
+{
+    using Edit = std::function<void(ORVCAccountingContext&, orv::ManagedObjectContext&)>;
+    const auto book = [](const QString& name, int day, const char* amount) -> Edit {
+        return [name, day, amount](ORVCAccountingContext&, orv::ManagedObjectContext& objects) {
+            orv::Error error;
+            ASSERT_TRUE(insertNewTransactionOfType(*sourceListStoredAccount(objects, name), nullptr,
+                                                   orv::Date::fromQDateTime(QDateTime(QDate(2026, 2, day), QTime(12, 0), Qt::UTC)),
+                                                   orv::Decimal::fromString(QString::fromLatin1(amount)), &error))
+                << error.localizedDescription().toStdString();
+        };
+    };
+    struct Step {
+        const char* name;
+        // Committed before the build.
+        Edit before;
+        // Made between the build and the value update, committed or left unsaved.
+        Edit between;
+        bool commitBetween = true;
+        // `between` is made before the build instead and left unsaved: the build reads objects.
+        bool unsavedBeforeBuild = false;
+        // A row and what it shows afterwards.
+        QString row;
+        QString shows;
+    };
+    const QList<Step> steps{
+        {"as filled", {}, {}, true, false, Book::checking, formatted(QStringLiteral("USD"), "1000.00")},
+        {"balance changed", book(Book::pettyCash, 1, "5.00"), {}, true, false, Book::pettyCash, formatted(QStringLiteral("USD"), "25.00")},
+        {"group added and an account moved into it",
+         [&](ORVCAccountingContext& context, orv::ManagedObjectContext& objects) {
+             orv::Error error;
+             const auto groups = orvcGroupContextExtension(context);
+             const auto added = groups->insertNewGroupWithID(QStringLiteral("G-ADDED"), QStringLiteral("Added"), &error);
+             ASSERT_TRUE(added) << error.localizedDescription().toStdString();
+             ASSERT_TRUE(sourceListStoredGroup(context, Book::household)->insertGroupableObject(added, 0));
+             ASSERT_TRUE(groups->moveObject(sourceListStoredAccount(objects, Book::pettyCash), sourceListStoredGroup(context, Book::abroad),
+                                            added, 0));
+         },
+         {},
+         true,
+         false,
+         QStringLiteral("Added"),
+         formatted(QStringLiteral("USD"), "25.00")},
+        {"balance committed between the build and the update",
+         {},
+         book(Book::checking, 2, "7.00"),
+         true,
+         false,
+         Book::checking,
+         formatted(QStringLiteral("USD"), "1007.00")},
+        {"unsaved balance between the build and the update",
+         {},
+         book(Book::savings, 3, "3.00"),
+         false,
+         false,
+         Book::savings,
+         formatted(QStringLiteral("USD"), "2503.00")},
+        {"unsaved balance before the build",
+         {},
+         book(Book::walletCash, 4, "1.00"),
+         false,
+         true,
+         Book::walletCash,
+         formatted(QStringLiteral("USD"), "13.50")},
+    };
+    ORVDocumentSourceListNodes previous;
+    for (const Step& step : steps) {
+        if (step.before)
+            commitEdit(step.before);
+        const auto context = document.accountingContext();
+        if (step.unsavedBeforeBuild)
+            context->performBlockAndWait([&] { step.between(*context, *context->managedObjectContext()); });
+        // Two builds of the same document: one tree for each way of updating it.
+        const Built shared = build(previous);
+        const Built separate = build(previous);
+        EXPECT_EQ(bool(shared.read), !step.unsavedBeforeBuild) << step.name;
+        if (step.between && !step.unsavedBeforeBuild) {
+            if (step.commitBetween)
+                commitEdit(step.between);
+            else
+                context->performBlockAndWait([&] { step.between(*context, *context->managedObjectContext()); });
+        }
+        updateValues(shared.tree, shared.read);
+        updateValues(separate.tree);
+        EXPECT_EQ(sourceListStoredDump(shared.tree).join(QLatin1Char('\n')).toStdString(),
+                  sourceListStoredDump(separate.tree).join(QLatin1Char('\n')).toStdString())
+            << step.name;
+        const auto row = sourcelisttest::nodeTitled(shared.tree, step.row);
+        ASSERT_TRUE(row) << step.name;
+        EXPECT_EQ(row->expandedValue(), step.shows) << step.name;
+        context->performBlockAndWait([&] { context->discardChanges(); });
+        previous = shared.tree;
     }
 }
 

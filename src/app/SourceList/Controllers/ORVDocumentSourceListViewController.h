@@ -106,8 +106,11 @@ public:
     void calculationEnvironmentWillBecomeInvalid() override;
     // The build in flight, if any.
     std::shared_ptr<orv::Operation> sourceListOperation() const { return m_sourceListOperation; }
-    // The operation that fills in the values of the nodes, one at a time.
-    std::shared_ptr<orv::Operation> makeNewValueUpdateOperationForItems(const ORVDocumentSourceListNodes& nodes);
+    // The operation that fills in the values of the nodes, one at a time (taking over what the build
+    // that made them read, when given).
+    std::shared_ptr<orv::Operation>
+    makeNewValueUpdateOperationForItems(const ORVDocumentSourceListNodes& nodes,
+                                        std::shared_ptr<const ORVSourceListModelObjects::StoredAccountGroups> built = nullptr);
 
     // ---- Row style ----
     unsigned sourceListStyle() const { return m_sourceListStyle; }
@@ -213,8 +216,10 @@ private:
     void userDefaultsDidChange();
     // Files what the tree found unfiled, then builds again when it filed something, else starts
     // the value update of the nodes.
-    void startFixupThenValueUpdate(const ORVDocumentSourceListNodes& nodes);
-    void startValueUpdate(const ORVDocumentSourceListNodes& nodes);
+    void startFixupThenValueUpdate(const ORVDocumentSourceListNodes& nodes,
+                                   std::shared_ptr<const ORVSourceListModelObjects::StoredAccountGroups> built = nullptr);
+    void startValueUpdate(const ORVDocumentSourceListNodes& nodes,
+                          const std::shared_ptr<const ORVSourceListModelObjects::StoredAccountGroups>& built);
     // A fixup under way: the value update (or the build after it) is still to come.
     bool hasWorkInFlight() const override { return ORVViewController::hasWorkInFlight() || m_fixupInFlight; }
     void sendSettingsAction(const QString& windowAction);

@@ -30,7 +30,7 @@ void ORVDocumentSourceListViewController::refreshDataForView()
         orv::Error error;
         if (const std::optional<ORVDocumentSourceListNodes> sections = ORVDocumentSourceListBuilds::sectionsOfBuild(*operation, &error)) {
             self->updateSourceListItems(*sections);
-            self->startFixupThenValueUpdate(*sections);
+            self->startFixupThenValueUpdate(*sections, ORVDocumentSourceListBuilds::storedReadOfBuild(*operation));
         } else {
             ORVFLog("Error building source list: %1", error.localizedDescription());
             self->startFixupThenValueUpdate({});
@@ -38,40 +38,43 @@ void ORVDocumentSourceListViewController::refreshDataForView()
     });
 }
 
-void ORVDocumentSourceListViewController::startValueUpdate(const ORVDocumentSourceListNodes& nodes)
+void ORVDocumentSourceListViewController::startValueUpdate(
+    const ORVDocumentSourceListNodes& nodes, const std::shared_ptr<const ORVSourceListModelObjects::StoredAccountGroups>& built)
 {
     // A build started since has values of its own coming.
     if (!nodes.empty() && !m_sourceListOperation)
-        addCalculationOperation(makeNewValueUpdateOperationForItems(nodes));
+        addCalculationOperation(makeNewValueUpdateOperationForItems(nodes, built));
 }
 
-std::shared_ptr<orv::Operation>
-ORVDocumentSourceListViewController::makeNewValueUpdateOperationForItems(const ORVDocumentSourceListNodes& nodes)
+std::shared_ptr<orv::Operation> ORVDocumentSourceListViewController::makeNewValueUpdateOperationForItems(
+    const ORVDocumentSourceListNodes& nodes, std::shared_ptr<const ORVSourceListModelObjects::StoredAccountGroups> built)
 {
-    return ORVDocumentSourceListBuilds::makeValueUpdate(nodes);
+    return ORVDocumentSourceListBuilds::makeValueUpdate(nodes, std::move(built));
 }
 
 // The value update waits for the fixup: its long read would otherwise hold the database while the
 // fixup's write waits for it, and every read asked for meanwhile (the main thread's too) would wait
-// behind that write. A fixup that filed something builds again, and that build updates the values.
-void ORVDocumentSourceListViewController::startFixupThenValueUpdate(const ORVDocumentSourceListNodes& nodes)
+// behind that write. A fixup that filed something builds again, and that build updates the values;
+// one that filed nothing left the groups as the build read them, so the update takes that read over.
+void ORVDocumentSourceListViewController::startFixupThenValueUpdate(
+    const ORVDocumentSourceListNodes& nodes, std::shared_ptr<const ORVSourceListModelObjects::StoredAccountGroups> built)
 {
     const QPointer<ORVDocumentSourceListViewController> guard(this);
     m_fixupInFlight = true;
-    const bool queued = m_fixups.queueFixup(document(), [guard, nodes](bool finished, bool filed) {
+    const bool queued = m_fixups.queueFixup(document(), [guard, nodes, built](bool finished, bool filed) {
         if (!guard)
             return;
         // Cancelled: the document is winding down.
         if (finished && filed)
             guard->setNeedsRefreshDataForViewIncludeChildren(true, true);
         else if (finished)
-            guard->startValueUpdate(nodes);
+            guard->startValueUpdate(nodes, built);
         // Cleared once what follows is queued, so the controller is never seen idle between.
         guard->m_fixupInFlight = false;
     });
     if (!queued) {
         m_fixupInFlight = false;
-        startValueUpdate(nodes);
+        startValueUpdate(nodes, built);
     }
 }
 

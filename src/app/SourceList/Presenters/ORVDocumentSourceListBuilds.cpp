@@ -32,10 +32,18 @@ std::optional<ORVDocumentSourceListNodes> sectionsOfBuild(const orv::Operation& 
     return sections;
 }
 
-std::shared_ptr<orv::Operation> makeValueUpdate(const ORVDocumentSourceListNodes& nodes)
+std::shared_ptr<const ORVSourceListModelObjects::StoredAccountGroups> storedReadOfBuild(const orv::Operation& build)
+{
+    const auto* done = dynamic_cast<const ORVDocumentSourceListOperation*>(&build);
+    return done ? done->storedAccountsSection() : nullptr;
+}
+
+std::shared_ptr<orv::Operation> makeValueUpdate(const ORVDocumentSourceListNodes& nodes,
+                                                std::shared_ptr<const ORVSourceListModelObjects::StoredAccountGroups> built)
 {
     return ORVDocumentSourceListOperations::makeNewValueUpdateOperationForItems(
-        nodes, [](const ORVDocumentSourceListNodeRef& node, const QString& expandedValue, const QString& collapsedValue) {
+        nodes,
+        [](const ORVDocumentSourceListNodeRef& node, const QString& expandedValue, const QString& collapsedValue) {
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [node, expandedValue, collapsedValue] {
@@ -43,7 +51,8 @@ std::shared_ptr<orv::Operation> makeValueUpdate(const ORVDocumentSourceListNodes
                     node->setCollapsedValue(collapsedValue);
                 },
                 Qt::QueuedConnection);
-        });
+        },
+        std::move(built));
 }
 
 } // namespace ORVDocumentSourceListBuilds

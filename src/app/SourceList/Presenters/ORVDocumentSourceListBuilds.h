@@ -20,6 +20,9 @@ class ORVDocument;
 namespace orv {
 class Operation;
 }
+namespace ORVSourceListModelObjects {
+struct StoredAccountGroups;
+}
 
 namespace ORVDocumentSourceListBuilds {
 
@@ -28,9 +31,13 @@ namespace ORVDocumentSourceListBuilds {
 std::shared_ptr<orv::Operation> makeBuild(const QString& displayCurrencyID, const ORVDocumentSourceListNodes& shownNodes, quint64 style);
 // The sections a finished build made; none with the build's error when it made none.
 std::optional<ORVDocumentSourceListNodes> sectionsOfBuild(const orv::Operation& build, orv::Error* error);
-// The value update of the nodes; each value is set on its node on the main thread as soon as it is
-// ready.
-std::shared_ptr<orv::Operation> makeValueUpdate(const ORVDocumentSourceListNodes& nodes);
+// What a finished build read of the accounts section from the store, for the value update of its
+// tree; none when it read objects.
+std::shared_ptr<const ORVSourceListModelObjects::StoredAccountGroups> storedReadOfBuild(const orv::Operation& build);
+// The value update of the nodes (taking over the read of the build that made them, when given);
+// each value is set on its node on the main thread as soon as it is ready.
+std::shared_ptr<orv::Operation> makeValueUpdate(const ORVDocumentSourceListNodes& nodes,
+                                                std::shared_ptr<const ORVSourceListModelObjects::StoredAccountGroups> built = nullptr);
 
 } // namespace ORVDocumentSourceListBuilds
 

@@ -164,6 +164,12 @@ void ORVDocumentSourceListOperation::setSourceListStyle(quint64 style)
     m_sourceListStyle = style;
 }
 
+std::shared_ptr<const ORVSourceListModelObjects::StoredAccountGroups> ORVDocumentSourceListOperation::storedAccountsSection() const
+{
+    std::lock_guard lock(m_inputsMutex);
+    return m_storedAccountsSection;
+}
+
 std::optional<ORVDocumentSourceListNodes> ORVDocumentSourceListOperation::sections() const
 {
     const QVariant result = operationResult();
@@ -284,8 +290,11 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
 
     // Where the store alone answers, the accounts section is made from the stored values of the
     // accounts and groups (no objects); the same rows as from the objects below.
+    // The read holds the accounts' values too: the value update that follows takes it over.
     if (grouped.accounts) {
-        if (const auto stored = ORVSourceListModelObjects::readStoredAccountGroups(grouped.identifier, *context)) {
+        if (auto read = ORVSourceListModelObjects::readStoredAccountGroups(grouped.identifier, *context,
+                                                                           ORVSourceListModelObjects::StoredAccountRead::RowsAndValues)) {
+            const auto stored = std::make_shared<const ORVSourceListModelObjects::StoredAccountGroups>(std::move(*read));
             ORVSourceListModelObjects::NodeCache made;
             if (stored->topLevel >= 0) {
                 // The section stands for its top-level group (of the section's identifier).
@@ -312,6 +321,10 @@ ORVDocumentSourceListNodeRef ORVDocumentSourceListOperation::makeGroupedSection(
                         nodes.push_back(std::move(node));
                     if (isCancelled())
                         return nullptr;
+                }
+                {
+                    std::lock_guard lock(m_inputsMutex);
+                    m_storedAccountsSection = stored;
                 }
                 return finish();
             }
@@ -478,7 +491,8 @@ struct SourceListValueObjects {
     QHash<QString, orv::ManagedObjectRef> groups;
 
     SourceListValueObjects(const ORVDocumentSourceListNodes& nodes, ORVCAccountingContext& context,
-                           ORVSourceListModelObjects::ValueCache& cache)
+                           ORVSourceListModelObjects::ValueCache& cache,
+                           const std::shared_ptr<const ORVSourceListModelObjects::StoredAccountGroups>& built)
     {
         QStringList accountIDs;
         QStringList groupIDs;
@@ -501,7 +515,7 @@ struct SourceListValueObjects {
             }
         };
         collect(nodes);
-        stored = ORVSourceListModelObjects::readStoredValuePass(cache, context);
+        stored = ORVSourceListModelObjects::readStoredValuePass(cache, context, built);
         if (stored)
             placeVisits(context);
         else
@@ -515,10 +529,10 @@ struct SourceListValueObjects {
         QStringList unreached;
         for (Visit& visit : visits) {
             if (visit.kind == Kind::Account) {
-                visit.place = stored->stored.accountPlaces.value(visit.identifier, -1);
+                visit.place = stored->stored().accountPlaces.value(visit.identifier, -1);
             } else if (visit.kind == Kind::Group) {
-                visit.place = stored->stored.groupPlaces.value(visit.identifier, -1);
-                if (visit.place >= 0 && !stored->stored.reached[visit.place])
+                visit.place = stored->stored().groupPlaces.value(visit.identifier, -1);
+                if (visit.place >= 0 && !stored->stored().reached[visit.place])
                     visit.place = -1;
                 if (visit.place < 0)
                     unreached.append(visit.identifier);
@@ -701,14 +715,16 @@ QList<orv::ManagedObjectRef> sourceListFixupUngrouped(ORVCAccountingOperation& o
 
 } // namespace
 
-std::shared_ptr<ORVCAccountingOperation> makeNewValueUpdateOperationForItems(const ORVDocumentSourceListNodes& nodes, ValueHandler handler)
+std::shared_ptr<ORVCAccountingOperation>
+makeNewValueUpdateOperationForItems(const ORVDocumentSourceListNodes& nodes, ValueHandler handler,
+                                    std::shared_ptr<const ORVSourceListModelObjects::StoredAccountGroups> built)
 {
     auto operation = ORVCAccountingOperation::accountingOperationWithBlock(
-        [nodes, handler](ORVCAccountingOperation& operation, const ContextRef& context, orv::Error* error) -> QVariant {
+        [nodes, handler, built](ORVCAccountingOperation& operation, const ContextRef& context, orv::Error* error) -> QVariant {
             bool finished = true;
             // Children come first, so each group's total reuses the values its members just got.
             ORVSourceListModelObjects::ValueCache cache;
-            SourceListValueObjects objects(nodes, *context, cache);
+            SourceListValueObjects objects(nodes, *context, cache, built);
             auto* const stored = objects.stored ? &*objects.stored : nullptr;
             for (const SourceListValueObjects::Visit& visit : objects.visits) {
                 // A cancelled update stops before the next node.

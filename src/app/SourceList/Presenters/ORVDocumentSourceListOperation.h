@@ -21,6 +21,10 @@
 
 Q_DECLARE_METATYPE(ORVDocumentSourceListNodes)
 
+namespace ORVSourceListModelObjects {
+struct StoredAccountGroups;
+}
+
 // Section identifiers of the sections without a group of their own.
 inline const QString ORVDocumentSourceListOverviewSectionID = QStringLiteral("Overview");
 inline const QString ORVDocumentSourceListWebsitesSectionID = QStringLiteral("Websites");
@@ -42,6 +46,10 @@ public:
 
     // The sections in display order; none when the operation was cancelled or has not run.
     std::optional<ORVDocumentSourceListNodes> sections() const;
+    // The accounts section as the build read it from the store's values (accounts with their
+    // values, groups, members), for the value update of the built tree to take over; none when
+    // the section was made from objects.
+    std::shared_ptr<const ORVSourceListModelObjects::StoredAccountGroups> storedAccountsSection() const;
 
     // ---- The builders (on the context's queue) ----
     ORVDocumentSourceListNodeRef makeOverviewSection(const std::shared_ptr<ORVCAccountingContext>& context);
@@ -67,6 +75,7 @@ private:
     QString m_displayCurrencyID;
     ORVDocumentSourceListNodes m_sourceListNodes;
     quint64 m_sourceListStyle = 0;
+    std::shared_ptr<const ORVSourceListModelObjects::StoredAccountGroups> m_storedAccountsSection;
 };
 
 namespace ORVDocumentSourceListOperations {
@@ -83,8 +92,14 @@ using ValueHandler =
 // Without a handler the values are set on the nodes directly. The result is whether the update ran
 // to the end; a cancelled update stops after the node it is working on and answers the
 // user-cancelled error.
-std::shared_ptr<ORVCAccountingOperation> makeNewValueUpdateOperationForItems(const ORVDocumentSourceListNodes& nodes,
-                                                                             ValueHandler handler = {});
+//
+// `built`, the build's read of the accounts section (storedAccountsSection) when the nodes are that
+// build's tree, spares the update reading the accounts and groups again: the totals then follow the
+// groups as the tree shows them, while the balances, loans and currencies are read afresh. Unsaved
+// changes since leave the update to objects as before; a committed change builds the tree again.
+std::shared_ptr<ORVCAccountingOperation>
+makeNewValueUpdateOperationForItems(const ORVDocumentSourceListNodes& nodes, ValueHandler handler = {},
+                                    std::shared_ptr<const ORVSourceListModelObjects::StoredAccountGroups> built = nullptr);
 
 // The fixup, named "SourceListFixupOperation", for the document's own input queue (a writable
 // context): every active account, budget and report that no group holds is moved to the end of

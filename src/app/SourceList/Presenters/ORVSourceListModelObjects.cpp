@@ -242,7 +242,7 @@ ModelObjectsValue modelObjectsStoredAccountValue(StoredValuePass& pass, qsizetyp
 {
     StoredValuePass::Account& entry = pass.accounts[account];
     if (!entry.ownValue) {
-        const ORVSourceListModelObjects::StoredAccount& stored = pass.stored.accounts[account];
+        const ORVSourceListModelObjects::StoredAccount& stored = pass.stored().accounts[account];
         entry.ownValue = entry.balance;
         // Only the holdings need the account's object.
         if (modelObjectsClassHoldsSecurities(stored.accountClass)) {
@@ -260,14 +260,14 @@ ModelObjectsValue modelObjectsStoredAccountCollapsedValue(StoredValuePass& pass,
 {
     if (!cache.collateralsByAsset)
         return {};
-    const auto found = cache.collateralsByAsset->constFind(pass.stored.accounts[account].uniqueID);
+    const auto found = cache.collateralsByAsset->constFind(pass.stored().accounts[account].uniqueID);
     if (found == cache.collateralsByAsset->cend() || found->isEmpty())
         return {};
     ModelObjectsValue loansTotal = ModelObjectsValue::of(orv::Decimal());
     for (const auto& collateral : *found) {
         const QString liabilityID = collateral->liabilityAccountID();
         ModelObjectsValue loan;
-        if (const auto place = pass.stored.accountPlaces.constFind(liabilityID); place != pass.stored.accountPlaces.cend()) {
+        if (const auto place = pass.stored().accountPlaces.constFind(liabilityID); place != pass.stored().accountPlaces.cend()) {
             loan = modelObjectsStoredAccountValue(pass, *place, currency, context);
         } else if (const auto liability = context.primaryAccountForId(liabilityID)) {
             loan = modelObjectsAccountValue(liability, currency, context, &cache);
@@ -287,7 +287,7 @@ ModelObjectsValue modelObjectsStoredGroupValue(StoredValuePass& pass, ValueCache
     if (const StoredValuePass::GroupTotal& known = pass.groupTotals[group]; known.state >= 0 && known.currencyID == currency.currencyId())
         return {ModelObjectsValue::State(known.state), known.amount};
     ModelObjectsValue total;
-    for (const ORVSourceListModelObjects::StoredAccountGroups::Member& member : std::as_const(pass.stored.members[group])) {
+    for (const ORVSourceListModelObjects::StoredAccountGroups::Member& member : std::as_const(pass.stored().members[group])) {
         ModelObjectsValue value;
         if (member.group >= 0) {
             value = modelObjectsStoredGroupValue(pass, cache, member.group, currency, context);
@@ -593,6 +593,7 @@ std::optional<StoredAccountGroups> readStoredAccountGroups(const QString& topLev
     if (!accounts)
         return std::nullopt;
     StoredAccountGroups stored;
+    stored.read = read;
     stored.accounts = std::move(*accounts);
     QHash<QString, qsizetype>& accountsByID = stored.accountPlaces;
     accountsByID.reserve(stored.accounts.size());
@@ -798,29 +799,34 @@ std::optional<QList<StoredAccount>> readStoredAccounts(ORVCAccountingContext& co
 {
     orv::FetchRequest request(ORVCAccountingPrimaryAccount::EntityName);
     request.setIncludesSubentities(false);
-    const bool rows = read == StoredAccountRead::Rows;
-    // For the values the row's own id first (the rows make no objects), then the values.
-    const QStringList keyPaths = rows
-        ? QStringList{QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"), QStringLiteral("pName"), QStringLiteral("pHidden")}
-        : QStringList{orv::storedValueObjectIDKey, QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass"),
-                      QStringLiteral("currency")};
-    const int first = rows ? 0 : 1;
+    const bool rows = read != StoredAccountRead::Values;
+    const bool values = read != StoredAccountRead::Rows;
+    // The row's own id first when the values are read (the rows make no objects), then the rest.
+    QStringList keyPaths;
+    if (values)
+        keyPaths.append(orv::storedValueObjectIDKey);
+    keyPaths.append({QStringLiteral("pUniqueID"), QStringLiteral("pAccountClass")});
+    if (rows)
+        keyPaths.append({QStringLiteral("pName"), QStringLiteral("pHidden")});
+    if (values)
+        keyPaths.append(QStringLiteral("currency"));
     const orv::StoredValueFetch fetched = orv::fetchStoredValues(*context.managedObjectContext(), request, keyPaths);
     if (fetched.status != orv::StoredValueFetch::Status::Answered)
         return std::nullopt;
+    const int first = values ? 1 : 0;
     QList<StoredAccount> accounts;
     accounts.reserve(fetched.rows.size());
     for (qsizetype row = 0; row < fetched.rows.size(); ++row) {
         StoredAccount account;
-        if (!rows)
+        if (values) {
             account.objectID = fetched.rows.value(row, 0).value<orv::ManagedObjectID>();
+            account.currency = fetched.rows.value(row, int(keyPaths.size()) - 1).value<orv::ManagedObjectID>();
+        }
         account.uniqueID = fetched.rows.value(row, first).toString();
         account.accountClass = fetched.rows.value(row, first + 1).toLongLong();
         if (rows) {
             account.name = fetched.rows.value(row, first + 2).toString();
             account.hidden = fetched.rows.value(row, first + 3).toBool();
-        } else {
-            account.currency = fetched.rows.value(row, first + 2).value<orv::ManagedObjectID>();
         }
         accounts.append(std::move(account));
     }
@@ -867,11 +873,19 @@ QString formattedValue(ValueCache& cache, const std::shared_ptr<ORVFNumberFormat
     return text;
 }
 
-std::optional<StoredValuePass> readStoredValuePass(ValueCache& cache, ORVCAccountingContext& context)
+std::optional<StoredValuePass> readStoredValuePass(ValueCache& cache, ORVCAccountingContext& context,
+                                                   const std::shared_ptr<const StoredAccountGroups>& built)
 {
-    auto stored = readStoredAccountGroups(ORVCAccountingAccountsGroupID, context, StoredAccountRead::Values);
-    if (!stored)
+    // The build's read when it holds the values; without accounts there are no balances to read,
+    // which is what tells that the store still answers (no unsaved changes), so it is read again.
+    std::shared_ptr<const StoredAccountGroups> stored;
+    if (built && built->read != StoredAccountRead::Rows && !built->accounts.isEmpty()) {
+        stored = built;
+    } else if (auto read = readStoredAccountGroups(ORVCAccountingAccountsGroupID, context, StoredAccountRead::Values)) {
+        stored = std::make_shared<const StoredAccountGroups>(std::move(*read));
+    } else {
         return std::nullopt;
+    }
     StoredValuePass pass;
     pass.accounts.resize(stored->accounts.size());
     QList<orv::ManagedObjectID> accountIDs;
@@ -895,7 +909,7 @@ std::optional<StoredValuePass> readStoredValuePass(ValueCache& cache, ORVCAccoun
     if (const auto loans = loanContextExtension(context))
         cache.collateralsByAsset = loans->findLoanCollateralsByAssetAccountID();
     pass.groupTotals.resize(stored->groups.size());
-    pass.stored = std::move(*stored);
+    pass.read = std::move(stored);
     return pass;
 }
 

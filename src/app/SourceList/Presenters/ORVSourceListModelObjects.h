@@ -43,11 +43,12 @@ struct StoredAccount {
     orv::ManagedObjectID currency;
 };
 // What a read of the stored accounts is for: the rows (with names and hidden flags; no currency,
-// no object id) or the values (with the object id and the currency; no name, not hidden). Both in
-// the store's order.
+// no object id), the values (with the object id and the currency; no name, not hidden) or both
+// (a build whose read the value update takes over). All in the store's order.
 enum class StoredAccountRead {
     Rows,
-    Values
+    Values,
+    RowsAndValues
 };
 // Every primary account in one read of the store's values; none where only objects can answer
 // (unsaved changes in the context or its parents), and the caller then reads objects.
@@ -96,6 +97,8 @@ struct StoredAccountGroups {
     // The places of the accounts and groups by unique id.
     QHash<QString, qsizetype> accountPlaces;
     QHash<QString, qsizetype> groupPlaces;
+    // What the accounts were read for.
+    StoredAccountRead read = StoredAccountRead::Rows;
 };
 // None where only objects can answer (unsaved changes), where an account has no unique id or
 // shares it, where two groups share a unique id, or where a group holds members of other kinds:
@@ -205,7 +208,9 @@ QString formattedValue(ValueCache& cache, const std::shared_ptr<ORVFNumberFormat
 // what the pass over objects computes without making an object of an account or a group, except
 // for an account that holds securities (its holdings) and a loan's account the read does not hold.
 struct StoredValuePass {
-    StoredAccountGroups stored;
+    // Held, not copied: the build's read may be shared with the pass.
+    std::shared_ptr<const StoredAccountGroups> read;
+    const StoredAccountGroups& stored() const { return *read; }
     // By place in `stored.accounts`: the held currency, the balance after the last line item and
     // the own value (balance plus holdings, in its own currency) once computed.
     struct Account {
@@ -227,8 +232,11 @@ struct StoredValuePass {
 // The pass's reads: the accounts and groups, the loans of all assets and the balances of all the
 // accounts in one read by their object ids. None where the pass is left to objects: where
 // readStoredAccountGroups answers none, where an account's currency is not named by the values
-// (none, or one without a unique id) or where the store cannot answer the balances.
-std::optional<StoredValuePass> readStoredValuePass(ValueCache& cache, ORVCAccountingContext& context);
+// (none, or one without a unique id) or where the store cannot answer the balances (unsaved
+// changes among them). `built`, the accounts section as the build of the tree read it with the
+// values, stands in for the read of the accounts and groups; the balances are read all the same.
+std::optional<StoredValuePass> readStoredValuePass(ValueCache& cache, ORVCAccountingContext& context,
+                                                   const std::shared_ptr<const StoredAccountGroups>& built = nullptr);
 // The value and collapsed value of the account (its place) in the currency, as
 // valueOfSourceListNodeInCurrency and collapsedValueOfSourceListNodeInCurrency answer them for its
 // object.
