@@ -121,7 +121,7 @@ bool ManagedObjectContext::save(Error* error)
             changes.updated.push_back(changeForObject(*object, false));
         for (const ManagedObjectRef& object : std::as_const(m_deleted))
             changes.deleted.append(object->m_id);
-        QHash<ManagedObjectID, ManagedObjectID> assigned;
+        TemporaryIDRenaming assigned;
         if (!source()->saveChanges(changes, this, &assigned, error)) {
             ok = false;
             return;
@@ -138,7 +138,7 @@ bool ManagedObjectContext::save(Error* error)
     return ok;
 }
 
-void ManagedObjectContext::acceptSavedChanges(const QHash<ManagedObjectID, ManagedObjectID>& assigned, ContextNotification& didSave)
+void ManagedObjectContext::acceptSavedChanges(const TemporaryIDRenaming& assigned, ContextNotification& didSave)
 {
     didSave.name = NSManagedObjectContextDidSaveNotification;
     didSave.context = this;
@@ -181,8 +181,8 @@ void ManagedObjectContext::acceptSavedChanges(const QHash<ManagedObjectID, Manag
         object->didSave();
 }
 
-bool ManagedObjectContext::saveChanges(const ChangeSet& changes, const void* /*origin*/,
-                                       QHash<ManagedObjectID, ManagedObjectID>* /*assigned*/, Error* /*error*/)
+bool ManagedObjectContext::saveChanges(const ChangeSet& changes, const void* /*origin*/, TemporaryIDRenaming* /*assigned*/,
+                                       Error* /*error*/)
 {
     // A child's save replaces an object's values and changed to-many sets here at once: with a
     // manager, what differs is recorded as if it had been set one by one, so that the save is one

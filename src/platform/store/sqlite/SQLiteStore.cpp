@@ -1450,54 +1450,20 @@ std::optional<qint64> SQLiteStore::allocateKeys(const EntityDescription* entity,
     return first;
 }
 
-// The keys a save assigned to its new objects, found by the temporary key's place in a table
-// over the save's range of them (temporary keys come from one counter, and a save's are mostly
-// consecutive): a probe of a hash of every new object, per row and per reference, missed the
-// cache on a large save. Ids beyond a table four times as long as the keys are looked up in the
-// hash.
+// The key in the file of an id a save writes: its own, or the one the save assigned (0 for none).
 class AssignedKeys {
 public:
-    // `inOrder`: the same assignments as `assigned`, in the order they were made (the table is
-    // filled from it front to back instead of in the hash's order, which is none).
-    AssignedKeys(const QHash<ManagedObjectID, ManagedObjectID>& assigned, const std::vector<std::pair<ManagedObjectID, qint64>>& inOrder)
-        : m_assigned(assigned)
-    {
-        quint64 lowest = std::numeric_limits<quint64>::max();
-        quint64 highest = 0;
-        for (const auto& [temporary, key] : inOrder) {
-            const quint64 place = quint64(-temporary.primaryKey());
-            lowest = std::min(lowest, place);
-            highest = std::max(highest, place);
-        }
-        if (inOrder.empty() || highest - lowest >= 4 * quint64(inOrder.size()) + 64)
-            return;
-        m_lowest = lowest;
-        m_byKey.resize(size_t(highest - lowest + 1));
-        for (const auto& [temporary, key] : inOrder)
-            m_byKey[size_t(quint64(-temporary.primaryKey()) - lowest)] = {temporary, key};
-    }
-    // The key of an id in the file: its own, or the one the save assigned (0 for none).
+    explicit AssignedKeys(const TemporaryIDRenaming& assigned) : m_assigned(assigned) {}
     qint64 keyOf(const ManagedObjectID& id) const
     {
         if (!id.isTemporaryID())
             return id.primaryKey();
-        if (m_byKey.empty())
-            return m_assigned.value(id).primaryKey();
-        const quint64 place = quint64(-id.primaryKey()) - m_lowest;
-        if (place >= m_byKey.size())
-            return m_assigned.value(id).primaryKey();
-        const Entry& entry = m_byKey[size_t(place)];
-        return entry.temporary == id ? entry.key : m_assigned.value(id).primaryKey();
+        const ManagedObjectID* assigned = m_assigned.find(id);
+        return assigned ? assigned->primaryKey() : 0;
     }
 
 private:
-    struct Entry {
-        ManagedObjectID temporary;
-        qint64 key = 0;
-    };
-    const QHash<ManagedObjectID, ManagedObjectID>& m_assigned;
-    quint64 m_lowest = 0; // of the negated temporary keys
-    std::vector<Entry> m_byKey;
+    const TemporaryIDRenaming& m_assigned;
 };
 
 // The canonical text of a decimal as Decimal::toString prints it (the stored form), written into
@@ -1869,9 +1835,9 @@ bool SQLiteStore::deleteRow(const ManagedObjectID& id, Error* error)
     return true;
 }
 
-bool SQLiteStore::save(const ChangeSet& changes, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error)
+bool SQLiteStore::save(const ChangeSet& changes, TemporaryIDRenaming* assigned, Error* error)
 {
-    QHash<ManagedObjectID, ManagedObjectID> keys;
+    TemporaryIDRenaming keys;
     if (!writeChanges(changes, &keys, error) || !commitChanges(error))
         return false;
     if (assigned)
@@ -1954,14 +1920,12 @@ void SQLiteStore::rollbackChanges()
     m_connection.rollback();
 }
 
-bool SQLiteStore::writeChanges(const ChangeSet& changes, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error)
+bool SQLiteStore::writeChanges(const ChangeSet& changes, TemporaryIDRenaming* assigned, Error* error)
 {
     if (isReadOnly())
         return setError(error,
                         Error::make(NSCocoaErrorDomain, NSFileWriteNoPermissionError,
                                     QStringLiteral("The store %1 is read-only.").arg(url().toLocalFile())));
-    QHash<ManagedObjectID, ManagedObjectID> keys;
-    keys.reserve(qsizetype(changes.inserted.size()));
     const auto fail = [&] {
         m_writingInPlace = false;
         m_connection.rollback();
@@ -1976,7 +1940,7 @@ bool SQLiteStore::writeChanges(const ChangeSet& changes, QHash<ManagedObjectID, 
     // Keys for new objects, one reservation per table (a model has few tables: a short list,
     // searched from the table of the previous object, beats a hash probe per object).
     std::vector<std::pair<const EntityDescription*, std::vector<const ObjectChange*>>> newByRoot;
-    std::vector<std::pair<ManagedObjectID, qint64>> keysInOrder;
+    std::vector<TemporaryIDRenaming::Renamed> keysInOrder;
     keysInOrder.reserve(changes.inserted.size());
     size_t lastRoot = 0;
     for (const ObjectChange& change : changes.inserted) {
@@ -1997,13 +1961,12 @@ bool SQLiteStore::writeChanges(const ChangeSet& changes, QHash<ManagedObjectID, 
         if (!first)
             return fail();
         qint64 next = *first;
-        for (const ObjectChange* change : newChanges) {
-            keys.insert(change->id, permanentID(change->id.entity(), next));
-            keysInOrder.emplace_back(change->id, next++);
-        }
+        for (const ObjectChange* change : newChanges)
+            keysInOrder.push_back({change->id, permanentID(change->id.entity(), next++)});
     }
+    TemporaryIDRenaming keys(std::move(keysInOrder));
     {
-        const AssignedKeys assignedKeys(keys, keysInOrder);
+        const AssignedKeys assignedKeys(keys);
         for (const ObjectChange& change : changes.inserted)
             if (!writeObject(change, true, true, assignedKeys, error))
                 return fail();
