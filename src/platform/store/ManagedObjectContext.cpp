@@ -401,6 +401,18 @@ const EntityDescription* ManagedObjectContext::entityNamed(const QString& name) 
     return coordinator ? coordinator->managedObjectModel()->entityNamed(name) : nullptr;
 }
 
+const EntityDescription* ManagedObjectContext::insertedEntityNamed(const QString& name)
+{
+    const auto coordinator = persistentStoreCoordinator();
+    if (!coordinator)
+        return nullptr;
+    const ManagedObjectModelRef& model = coordinator->managedObjectModel();
+    NamedEntity& last = m_lastInsertedEntity;
+    if (last.model != model || last.name != name)
+        last = {model, name, model->entityNamed(name)};
+    return last.entity;
+}
+
 bool storeThreadChecksEnabled()
 {
     return ORV_THREAD_CHECKS;
@@ -509,7 +521,7 @@ void ManagedObjectContext::fillObject(ManagedObject& object, const StoreRow& row
 ManagedObjectRef ManagedObjectContext::insertNewObject(const QString& entityName, Error* error)
 {
     checkQueue("insertNewObject");
-    const EntityDescription* entity = entityNamed(entityName);
+    const EntityDescription* entity = insertedEntityNamed(entityName);
     if (!entity || entity->isAbstract()) {
         setError(error,
                  entity ? Error::make(ORVObjectStoreErrorDomain, ORVInvalidModelError,
@@ -865,6 +877,46 @@ QList<ManagedObjectRef> ManagedObjectContext::objectsThatMayName(const Temporary
     return candidates;
 }
 
+namespace {
+// The members of a to-many set under their new ids. One walk of the set (a small set's table is
+// mostly empty buckets to step over) finds the renamed ones.
+void renameMembers(QSet<ManagedObjectID>& set, const TemporaryIDRenaming& renaming)
+{
+    // A small set (a transaction's line items) keeps its table: the renamed members are taken
+    // out and put back under their new ids, where a set built anew allocated three blocks and
+    // freed the old three, for each new transaction of a large save.
+    constexpr qsizetype kRenamedInPlace = 16;
+    if (set.size() <= kRenamedInPlace) {
+        QVarLengthArray<TemporaryIDRenaming::Renamed, kRenamedInPlace> renamed;
+        for (const ManagedObjectID& id : std::as_const(set))
+            if (const ManagedObjectID* newID = renaming.find(id))
+                renamed.append({id, *newID});
+        for (const TemporaryIDRenaming::Renamed& member : std::as_const(renamed))
+            set.remove(member.from);
+        for (const TemporaryIDRenaming::Renamed& member : std::as_const(renamed))
+            set.insert(member.to);
+        return;
+    }
+    QVarLengthArray<ManagedObjectID, 16> members;
+    members.reserve(set.size());
+    bool anyRenamed = false;
+    for (const ManagedObjectID& id : std::as_const(set)) {
+        const ManagedObjectID* newID = renaming.find(id);
+        anyRenamed = anyRenamed || newID;
+        members.append(newID ? *newID : id);
+    }
+    if (!anyRenamed)
+        return;
+    // A large one is built anew: erasing and inserting in place is slow for the large sets of an
+    // account whose new line items were all renamed.
+    QSet<ManagedObjectID> rebuilt;
+    rebuilt.reserve(members.size());
+    for (const ManagedObjectID& id : std::as_const(members))
+        rebuilt.insert(id);
+    set = std::move(rebuilt);
+}
+} // namespace
+
 void ManagedObjectContext::rekey(const TemporaryIDRenaming& renaming)
 {
     if (renaming.isEmpty())
@@ -892,29 +944,8 @@ void ManagedObjectContext::rekey(const TemporaryIDRenaming& renaming)
     const auto rewrite = [&](ManagedObject* other) {
         for (const PropertySlot& slot : other->m_entity->propertySlots()) {
             if (slot.kind == PropertySlot::Kind::ToMany) {
-                auto& set = other->m_toMany[size_t(slot.toManyIndex)];
-                if (!set)
-                    continue;
-                // One walk of the set (a small set's table is mostly empty buckets to step over),
-                // keeping the members as they are to be.
-                const QSet<ManagedObjectID>& current = *set;
-                QVarLengthArray<ManagedObjectID, 16> members;
-                members.reserve(current.size());
-                bool anyRenamed = false;
-                for (const ManagedObjectID& id : current) {
-                    const ManagedObjectID* newID = renamed(id);
-                    anyRenamed = anyRenamed || newID;
-                    members.append(newID ? *newID : id);
-                }
-                if (!anyRenamed)
-                    continue;
-                // Built anew: erasing and inserting in place is slow for the large sets of an
-                // account whose new line items were all renamed.
-                QSet<ManagedObjectID> rebuilt;
-                rebuilt.reserve(members.size());
-                for (const ManagedObjectID& id : std::as_const(members))
-                    rebuilt.insert(id);
-                *set = std::move(rebuilt);
+                if (auto& set = other->m_toMany[size_t(slot.toManyIndex)])
+                    renameMembers(*set, renaming);
                 continue;
             }
             if (slot.kind == PropertySlot::Kind::Attribute && slot.attribute->type() != AttributeType::Transformable)

@@ -354,6 +354,8 @@ private:
 
     // With ORV_THREAD_CHECKS: stops the program when called off this context's queue.
     void checkQueue(const char* entryPoint) const;
+    // entityNamed for inserts, remembering the last one.
+    const EntityDescription* insertedEntityNamed(const QString& name);
     // Runs `work` on the queue: at once when already there, else waiting for it (without the
     // end-of-block processing of performAndWait).
     void onQueue(const std::function<void()>& work) const;
@@ -594,6 +596,14 @@ private:
     mutable QHash<std::pair<const EntityDescription*, QString>, ChangedValueIndex> m_changedByValue;
     mutable QList<const PropertySlot*> m_valueIndexedSlots; // every entity's slot of an indexed key
     mutable QHash<const EntityDescription*, bool> m_inverselessReferrers;
+    // The entity the last insert named, for a run of inserts of one entity (a hash look-up of
+    // its name each cost about as much as registering the new object).
+    struct NamedEntity {
+        std::shared_ptr<const ManagedObjectModel> model; // held, so that no other model takes its place
+        QString name;
+        const EntityDescription* entity = nullptr;
+    };
+    NamedEntity m_lastInsertedEntity;
 };
 
 } // namespace orv

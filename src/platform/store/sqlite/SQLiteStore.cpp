@@ -1450,6 +1450,32 @@ std::optional<qint64> SQLiteStore::allocateKeys(const EntityDescription* entity,
     return first;
 }
 
+namespace {
+// Asks for what writing the changes ahead will read while SQLite writes this one: each object's
+// values lie in memory of their own, far apart in a large save, and waiting for them was half of
+// the write's own time outside SQLite. Three steps, each a row nearer: the object (where its
+// values vector starts), the values, and the text of its strings.
+void prefetchChangesAhead(const std::vector<ObjectChange>& changes, size_t index)
+{
+    constexpr size_t kObjectsAhead = 8;
+    constexpr size_t kValuesAhead = 4;
+    constexpr size_t kTextAhead = 2;
+    if (index + kObjectsAhead < changes.size())
+        __builtin_prefetch(changes[index + kObjectsAhead].values);
+    if (index + kValuesAhead < changes.size()) {
+        const std::vector<QVariant>& values = *changes[index + kValuesAhead].values;
+        const char* first = reinterpret_cast<const char*>(values.data());
+        const char* end = reinterpret_cast<const char*>(values.data() + values.size());
+        for (const char* line = first; line < end; line += 64)
+            __builtin_prefetch(line);
+    }
+    if (index + kTextAhead < changes.size())
+        for (const QVariant& value : *changes[index + kTextAhead].values)
+            if (value.typeId() == QMetaType::QString)
+                __builtin_prefetch(static_cast<const QString*>(value.constData())->constData());
+}
+} // namespace
+
 // The key in the file of an id a save writes: its own, or the one the save assigned (0 for none).
 class AssignedKeys {
 public:
@@ -1967,9 +1993,11 @@ bool SQLiteStore::writeChanges(const ChangeSet& changes, TemporaryIDRenaming* as
     TemporaryIDRenaming keys(std::move(keysInOrder));
     {
         const AssignedKeys assignedKeys(keys);
-        for (const ObjectChange& change : changes.inserted)
-            if (!writeObject(change, true, true, assignedKeys, error))
+        for (size_t i = 0; i < changes.inserted.size(); ++i) {
+            prefetchChangesAhead(changes.inserted, i);
+            if (!writeObject(changes.inserted[i], true, true, assignedKeys, error))
                 return fail();
+        }
         for (const ObjectChange& change : changes.updated)
             if (!writeObject(change, false, changes.overwriteConflicts, assignedKeys, error))
                 return fail();
