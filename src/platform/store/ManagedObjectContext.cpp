@@ -978,13 +978,13 @@ void ManagedObjectContext::rekey(const TemporaryIDRenaming& renaming)
         // visiting the objects again.
         qsizetype objectsRenamed = 0;
         for (const ChangedObjects* list : {&m_inserted, &m_updated, &m_deleted})
-            for (const ManagedObjectRef& other : *list) {
+            visitPrefetchingAhead(*list, [&](const ManagedObjectRef& other) {
                 if (const ManagedObjectID* newID = renamed(other->m_id)) {
                     other->m_id = *newID;
                     ++objectsRenamed;
                 }
                 rewrite(other.get());
-            }
+            });
         m_objects.renameEntries(renaming, objectsRenamed);
         return;
     }

@@ -4,6 +4,7 @@
 
 #include "platform/LogCategory.h"
 #include "platform/store/EntityDescription.h"
+#include "platform/store/ManagedObjectContextPrivate.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
 
@@ -32,11 +33,11 @@ bool ManagedObjectContext::validateChanges(Error* error)
         else
             errors.append(e);
     };
-    for (const ManagedObjectRef& object : savingSnapshotOf(m_inserted)) {
+    visitPrefetchingAhead(savingSnapshotOf(m_inserted), [&](const ManagedObjectRef& object) {
         Error e;
         if (!object->validateForInsert(&e))
             collect(e);
-    }
+    });
     for (const ManagedObjectRef& object : updatedObjects()) {
         Error e;
         if (!object->validateForUpdate(&e))
@@ -91,8 +92,7 @@ bool ManagedObjectContext::save(Error* error)
         willSave.name = NSManagedObjectContextWillSaveNotification;
         willSave.context = this;
         post(willSave);
-        for (const ManagedObjectRef& object : savingSnapshotOf(m_inserted))
-            object->willSave();
+        visitPrefetchingAhead(savingSnapshotOf(m_inserted), [](const ManagedObjectRef& object) { object->willSave(); });
         for (const ManagedObjectRef& object : updatedObjects())
             object->willSave();
         for (const ManagedObjectRef& object : savingSnapshotOf(m_deleted))
@@ -115,8 +115,8 @@ bool ManagedObjectContext::save(Error* error)
         ChangeSet changes;
         changes.inserted.reserve(size_t(m_inserted.size()));
         changes.overwriteConflicts = m_mergePolicy == MergePolicy::Overwrite;
-        for (const ManagedObjectRef& object : std::as_const(m_inserted))
-            changes.inserted.push_back(changeForObject(*object, true));
+        visitPrefetchingAhead(m_inserted,
+                              [&](const ManagedObjectRef& object) { changes.inserted.push_back(changeForObject(*object, true)); });
         for (const ManagedObjectRef& object : updatedObjects())
             changes.updated.push_back(changeForObject(*object, false));
         for (const ManagedObjectRef& object : std::as_const(m_deleted))
@@ -146,11 +146,11 @@ void ManagedObjectContext::acceptSavedChanges(const TemporaryIDRenaming& assigne
     // The notice takes the list's references over (the list is emptied below anyway).
     didSave.inserted = m_inserted.takeAll();
     didSave.insertedIDs.reserve(didSave.inserted.size());
-    for (const ManagedObjectRef& object : std::as_const(didSave.inserted)) {
+    visitPrefetchingAhead(didSave.inserted, [&](const ManagedObjectRef& object) {
         object->m_inserted = false;
         object->m_committed.reset();
         didSave.insertedIDs.append(object->m_id);
-    }
+    });
     for (const ManagedObjectRef& object : updatedObjects()) {
         object->m_updated = false;
         object->m_committed.reset();
@@ -173,8 +173,7 @@ void ManagedObjectContext::acceptSavedChanges(const TemporaryIDRenaming& assigne
     m_updated.clear();
     m_deleted.clear();
     clearUniqueIDIndex();
-    for (const ManagedObjectRef& object : std::as_const(didSave.inserted))
-        object->didSave();
+    visitPrefetchingAhead(didSave.inserted, [](const ManagedObjectRef& object) { object->didSave(); });
     for (const ManagedObjectRef& object : std::as_const(didSave.updated))
         object->didSave();
     for (const ManagedObjectRef& object : std::as_const(didSave.deleted))
