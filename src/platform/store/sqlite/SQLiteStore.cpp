@@ -1460,19 +1460,22 @@ void prefetchChangesAhead(const std::vector<ObjectChange>& changes, size_t index
     constexpr size_t kObjectsAhead = 8;
     constexpr size_t kValuesAhead = 4;
     constexpr size_t kTextAhead = 2;
-    if (index + kObjectsAhead < changes.size())
-        __builtin_prefetch(changes[index + kObjectsAhead].values);
-    if (index + kValuesAhead < changes.size()) {
-        const std::vector<QVariant>& values = *changes[index + kValuesAhead].values;
-        const char* first = reinterpret_cast<const char*>(values.data());
-        const char* end = reinterpret_cast<const char*>(values.data() + values.size());
+    const auto valuesAhead = [&](size_t ahead) { return index + ahead < changes.size() ? changes[index + ahead].values : nullptr; };
+    if (const std::vector<QVariant>* values = valuesAhead(kObjectsAhead))
+        __builtin_prefetch(values);
+    if (const std::vector<QVariant>* values = valuesAhead(kValuesAhead)) {
+        const char* first = reinterpret_cast<const char*>(values->data());
+        const char* end = reinterpret_cast<const char*>(values->data() + values->size());
         for (const char* line = first; line < end; line += 64)
             __builtin_prefetch(line);
     }
-    if (index + kTextAhead < changes.size())
-        for (const QVariant& value : *changes[index + kTextAhead].values)
-            if (value.typeId() == QMetaType::QString)
-                __builtin_prefetch(static_cast<const QString*>(value.constData())->constData());
+    if (const std::vector<QVariant>* values = valuesAhead(kTextAhead)) {
+        // Found by the entity's slots: asking each value for its type is a call per value.
+        for (const PropertySlot& slot : changes[index + kTextAhead].id.entity()->propertySlots())
+            if (slot.attribute && slot.attribute->type() == AttributeType::String && size_t(slot.valueIndex) < values->size())
+                if (const QVariant& value = (*values)[size_t(slot.valueIndex)]; value.isValid())
+                    __builtin_prefetch(static_cast<const QString*>(value.constData())->constData());
+    }
 }
 } // namespace
 
