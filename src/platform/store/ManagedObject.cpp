@@ -123,7 +123,7 @@ bool ManagedObject::recordsUndo() const
     return m_contextPointer && m_contextPointer->m_undoManager;
 }
 
-void ManagedObject::assignValue(const PropertySlot& slot, const QVariant& value)
+void ManagedObject::assignValue(const PropertySlot& slot, QVariant value)
 {
     if (m_contextPointer)
         m_contextPointer->checkQueue("ManagedObject change");
@@ -133,7 +133,7 @@ void ManagedObject::assignValue(const PropertySlot& slot, const QVariant& value)
     QVariant& current = m_values[size_t(slot.valueIndex)];
     if (recordsUndo() && current != value)
         m_contextPointer->registerValueUndo(*this, slot, current);
-    current = value;
+    current = std::move(value);
     noteChange(&slot);
 }
 
@@ -263,13 +263,13 @@ bool ManagedObject::setValueForSlot(const PropertySlot& slotRef, const QVariant&
     const QString& key = slot->name();
     switch (slot->kind) {
     case PropertySlot::Kind::Attribute: {
-        const auto canonical = canonicalAttributeValue(*slot->attribute, value);
+        auto canonical = canonicalAttributeValue(*slot->attribute, value);
         if (!canonical)
             return setError(
                 error,
                 validationError(NSManagedObjectValidationError, *this, key, value,
                                 QStringLiteral("The value for %1 is not a %2.").arg(key, attributeTypeName(slot->attribute->type()))));
-        assignValue(*slot, *canonical);
+        assignValue(*slot, std::move(*canonical));
         return true;
     }
     case PropertySlot::Kind::ToOne: {
@@ -318,9 +318,7 @@ bool checkRelationship(const ManagedObject& self, const PropertySlot* slot, Prop
         return setError(error,
                         validationError(NSManagedObjectValidationError, self, key, {},
                                         QStringLiteral("%1 is not a relationship of this kind.").arg(key)));
-    if (object
-        && (object->managedObjectContext() != self.managedObjectContext()
-            || !object->entity()->isKindOfEntity(slot->relationship->destinationEntity())))
+    if (object && (!object->sharesContextWith(self) || !object->entity()->isKindOfEntity(slot->relationship->destinationEntity())))
         return setError(error,
                         validationError(NSManagedObjectValidationError, self, key, {},
                                         QStringLiteral("The object for %1 is of another entity or context.").arg(key)));
@@ -568,7 +566,7 @@ bool ManagedObject::validateProperties(Error* error)
             if (!validateValueForKey(checked, slot.name(), &keyError))
                 errors.append(keyError);
             else if (checked != value)
-                assignValue(slot, checked);
+                assignValue(slot, std::move(checked));
         }
     }
     if (errors.isEmpty())

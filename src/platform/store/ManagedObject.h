@@ -62,6 +62,9 @@ public:
     const ManagedObjectID& objectID() const { return m_id; }
     // Null once the context is gone or has let the object go.
     std::shared_ptr<ManagedObjectContext> managedObjectContext() const;
+    // Whether both objects are in one context (or both in none), as comparing their contexts
+    // answers, without taking a reference to either.
+    bool sharesContextWith(const ManagedObject& other) const { return m_contextPointer == other.m_contextPointer; }
     QString className() const override;
 
     bool isInserted() const { return m_inserted; }
@@ -163,8 +166,9 @@ private:
     // The pending members of a set (null: none).
     const PendingMembers* pendingMembers(const PropertySlot& slot) const;
     bool hasPendingMembers(const PropertySlot& slot) const;
-    // Changes without inverse maintenance or notices.
-    void assignValue(const PropertySlot& slot, const QVariant& value);
+    // Changes without inverse maintenance or notices. By value: a value made for the change
+    // (checked, converted) moves into place.
+    void assignValue(const PropertySlot& slot, QVariant value);
     void insertIntoSet(const PropertySlot& slot, const ManagedObjectID& id);
     void removeFromSet(const PropertySlot& slot, const ManagedObjectID& id);
     // Adds or takes out one member: in the loaded set, or as a pending edit of a set that takes

@@ -144,38 +144,66 @@ void RegisteredObjects::clear()
     m_sizeAfterSweep = 0;
 }
 
-TemporaryIDRenaming::TemporaryIDRenaming(const QHash<ManagedObjectID, ManagedObjectID>& newIDs) : m_newIDs(newIDs)
+TemporaryIDRenaming::TemporaryIDRenaming(std::vector<Renamed> inOrder) : m_inOrder(std::move(inOrder))
 {
+    index();
+}
+
+TemporaryIDRenaming::TemporaryIDRenaming(const QHash<ManagedObjectID, ManagedObjectID>& newIDs)
+{
+    m_inOrder.reserve(size_t(newIDs.size()));
+    for (auto it = newIDs.cbegin(); it != newIDs.cend(); ++it)
+        m_inOrder.push_back({it.key(), it.value()});
+    index();
+}
+
+void TemporaryIDRenaming::append(const TemporaryIDRenaming& other)
+{
+    m_inOrder.insert(m_inOrder.end(), other.m_inOrder.cbegin(), other.m_inOrder.cend());
+    index();
+}
+
+void TemporaryIDRenaming::index()
+{
+    m_places.clear();
+    m_hashed.clear();
+    m_onlyTemporary = true;
     quint64 lowest = std::numeric_limits<quint64>::max();
     quint64 highest = 0;
-    for (auto it = newIDs.cbegin(); it != newIDs.cend(); ++it) {
-        if (!it.key().isTemporaryID()) {
+    for (const Renamed& renamed : m_inOrder) {
+        if (!renamed.from.isTemporaryID()) {
             m_onlyTemporary = false;
             continue;
         }
-        const quint64 key = quint64(-it.key().primaryKey());
+        const quint64 key = quint64(-renamed.from.primaryKey());
         lowest = std::min(lowest, key);
         highest = std::max(highest, key);
     }
-    // A table at most four times as long as the ids it holds; otherwise the hash.
-    if (!m_onlyTemporary || newIDs.isEmpty() || highest - lowest >= 4 * quint64(newIDs.size()) + 64)
+    if (m_inOrder.empty())
         return;
-    m_lowest = lowest;
-    m_byKey.resize(size_t(highest - lowest + 1));
-    for (auto it = newIDs.cbegin(); it != newIDs.cend(); ++it)
-        m_byKey[size_t(quint64(-it.key().primaryKey()) - lowest)] = {it.key(), it.value()};
+    // A table at most four times as long as the ids it holds; otherwise the hash.
+    if (m_onlyTemporary && highest - lowest < 4 * quint64(m_inOrder.size()) + 64) {
+        m_lowest = lowest;
+        m_places.assign(size_t(highest - lowest + 1), kNoPlace);
+        for (size_t i = 0; i < m_inOrder.size(); ++i)
+            m_places[size_t(quint64(-m_inOrder[i].from.primaryKey()) - lowest)] = quint32(i);
+        return;
+    }
+    m_hashed.reserve(size());
+    for (size_t i = 0; i < m_inOrder.size(); ++i)
+        m_hashed.insert(m_inOrder[i].from, quint32(i));
 }
 
-void RegisteredObjects::rename(const QHash<ManagedObjectID, ManagedObjectID>& newIDs, const TemporaryIDRenaming& renaming)
+void RegisteredObjects::rename(const TemporaryIDRenaming& renaming)
 {
     m_recent = {};
-    if (newIDs.size() * 2 < size()) {
-        for (auto it = newIDs.cbegin(); it != newIDs.cend(); ++it) {
-            const ManagedObjectRef object = take(it.key());
+    if (renaming.size() * 2 < size()) {
+        for (const TemporaryIDRenaming::Renamed& renamed : renaming.inOrder()) {
+            const ManagedObjectRef object = take(renamed.from);
             if (!object)
                 continue;
-            object->m_id = it.value();
-            insert(it.value(), object);
+            object->m_id = renamed.to;
+            insert(renamed.to, object);
         }
         return;
     }
@@ -203,14 +231,13 @@ void RegisteredObjects::rename(const QHash<ManagedObjectID, ManagedObjectID>& ne
     m_sizeAfterSweep = m_objects.size();
 }
 
-void RegisteredObjects::renameEntries(const QHash<ManagedObjectID, ManagedObjectID>& newIDs, const TemporaryIDRenaming& renaming,
-                                      qsizetype objectsRenamed)
+void RegisteredObjects::renameEntries(const TemporaryIDRenaming& renaming, qsizetype objectsRenamed)
 {
     // A few renamed among many registered (a small save in a context holding a large fetch):
     // an entry each taken out and put back, as rename does (giving an object its id again is
     // harmless), instead of a new table.
-    if (newIDs.size() * 2 < size()) {
-        rename(newIDs, renaming);
+    if (renaming.size() * 2 < size()) {
+        rename(renaming);
         return;
     }
     m_recent = {};
@@ -241,12 +268,12 @@ void RegisteredObjects::renameEntries(const QHash<ManagedObjectID, ManagedObject
         return;
     // Some registered object was not renamed by the caller (or is gone): each renamed entry's
     // object takes its new id here, as rename gives it.
-    for (auto it = newIDs.cbegin(); it != newIDs.cend(); ++it) {
-        const std::weak_ptr<ManagedObject>* entry = m_objects.find(it.value());
+    for (const TemporaryIDRenaming::Renamed& renamed : renaming.inOrder()) {
+        const std::weak_ptr<ManagedObject>* entry = m_objects.find(renamed.to);
         if (!entry)
             continue;
-        if (const ManagedObjectRef object = entry->lock(); object && object->m_id == it.key())
-            object->m_id = it.value();
+        if (const ManagedObjectRef object = entry->lock(); object && object->m_id == renamed.from)
+            object->m_id = renamed.to;
     }
 }
 
@@ -374,6 +401,18 @@ const EntityDescription* ManagedObjectContext::entityNamed(const QString& name) 
     return coordinator ? coordinator->managedObjectModel()->entityNamed(name) : nullptr;
 }
 
+const EntityDescription* ManagedObjectContext::insertedEntityNamed(const QString& name)
+{
+    const auto coordinator = persistentStoreCoordinator();
+    if (!coordinator)
+        return nullptr;
+    const ManagedObjectModelRef& model = coordinator->managedObjectModel();
+    NamedEntity& last = m_lastInsertedEntity;
+    if (last.model != model || last.name != name)
+        last = {model, name, model->entityNamed(name)};
+    return last.entity;
+}
+
 bool storeThreadChecksEnabled()
 {
     return ORV_THREAD_CHECKS;
@@ -482,7 +521,7 @@ void ManagedObjectContext::fillObject(ManagedObject& object, const StoreRow& row
 ManagedObjectRef ManagedObjectContext::insertNewObject(const QString& entityName, Error* error)
 {
     checkQueue("insertNewObject");
-    const EntityDescription* entity = entityNamed(entityName);
+    const EntityDescription* entity = insertedEntityNamed(entityName);
     if (!entity || entity->isAbstract()) {
         setError(error,
                  entity ? Error::make(ORVObjectStoreErrorDomain, ORVInvalidModelError,
@@ -746,7 +785,7 @@ bool ManagedObjectContext::obtainPermanentIDsForObjects(const QList<ManagedObjec
             ? false
             : setError(error,
                        Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError, QStringLiteral("The context has no store.")));
-    rekey(*assigned);
+    rekey(TemporaryIDRenaming(*assigned));
     return true;
 }
 
@@ -766,7 +805,7 @@ bool ManagedObjectContext::assignObjectToPersistentStore(const ManagedObjectRef&
             Error::make(NSCocoaErrorDomain, NSPersistentStoreOperationError,
                         QStringLiteral("Only a new object of this context without a permanent id can be assigned to a store.")));
     if (object->m_id.storeNumber() != number)
-        rekey({{object->m_id, object->m_id.assignedToStore(number)}});
+        rekey(TemporaryIDRenaming(std::vector<TemporaryIDRenaming::Renamed>{{object->m_id, object->m_id.assignedToStore(number)}}));
     return true;
 }
 
@@ -792,25 +831,24 @@ bool ManagedObjectContext::entityHasInverselessReferrers(const EntityDescription
 // change keeps an object in a change list until it is saved or rolled back. When the renamed ids
 // are many beside the changed objects, walking the lists beats finding the partners of each; an
 // object in two lists is walked twice, which renames nothing twice.
-bool ManagedObjectContext::walksChangedObjects(const QHash<ManagedObjectID, ManagedObjectID>& newIDs) const
+bool ManagedObjectContext::walksChangedObjects(const TemporaryIDRenaming& renaming) const
 {
     const qsizetype changed = m_inserted.size() + m_updated.size() + m_deleted.size();
-    return newIDs.size() * 2 >= changed
-        && std::all_of(newIDs.keyBegin(), newIDs.keyEnd(), [](const ManagedObjectID& id) { return id.isTemporaryID(); });
+    return renaming.size() * 2 >= changed && renaming.onlyTemporary();
 }
 
-QList<ManagedObjectRef> ManagedObjectContext::objectsThatMayName(const QHash<ManagedObjectID, ManagedObjectID>& newIDs) const
+QList<ManagedObjectRef> ManagedObjectContext::objectsThatMayName(const TemporaryIDRenaming& renaming) const
 {
     // Only the partners of the renamed objects name them when every relationship that can point
     // at them has an inverse; that keeps obtaining ids one object at a time from walking every
     // object registered here (quadratic over a long run of inserts).
     // When most registered objects are renamed, walking all of them is cheaper than finding the
     // partners of each (a large save walks its change lists instead, see walksChangedObjects).
-    if (newIDs.size() * 2 >= m_objects.size())
+    if (renaming.size() * 2 >= m_objects.size())
         return m_objects.values();
     QList<ManagedObjectRef> renamed;
-    for (const ManagedObjectID& id : newIDs) {
-        const ManagedObjectRef object = m_objects.value(id);
+    for (const TemporaryIDRenaming::Renamed& renamedID : renaming.inOrder()) {
+        const ManagedObjectRef object = m_objects.value(renamedID.to);
         if (!object || entityHasInverselessReferrers(object->entity()))
             return m_objects.values();
         renamed.append(object);
@@ -818,7 +856,8 @@ QList<ManagedObjectRef> ManagedObjectContext::objectsThatMayName(const QHash<Man
     QSet<ManagedObject*> seen;
     QList<ManagedObjectRef> candidates;
     const auto add = [&](const ManagedObjectID& id) {
-        const ManagedObjectRef partner = m_objects.value(newIDs.value(id, id));
+        const ManagedObjectID* newID = renaming.find(id);
+        const ManagedObjectRef partner = m_objects.value(newID ? *newID : id);
         if (partner && !seen.contains(partner.get())) {
             seen.insert(partner.get());
             candidates.append(partner);
@@ -838,23 +877,63 @@ QList<ManagedObjectRef> ManagedObjectContext::objectsThatMayName(const QHash<Man
     return candidates;
 }
 
-void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& newIDs)
+namespace {
+// The members of a to-many set under their new ids. One walk of the set (a small set's table is
+// mostly empty buckets to step over) finds the renamed ones.
+void renameMembers(QSet<ManagedObjectID>& set, const TemporaryIDRenaming& renaming)
 {
-    if (newIDs.isEmpty())
+    // A small set (a transaction's line items) keeps its table: the renamed members are taken
+    // out and put back under their new ids, where a set built anew allocated three blocks and
+    // freed the old three, for each new transaction of a large save.
+    constexpr qsizetype kRenamedInPlace = 16;
+    if (set.size() <= kRenamedInPlace) {
+        QVarLengthArray<TemporaryIDRenaming::Renamed, kRenamedInPlace> renamed;
+        for (const ManagedObjectID& id : std::as_const(set))
+            if (const ManagedObjectID* newID = renaming.find(id))
+                renamed.append({id, *newID});
+        for (const TemporaryIDRenaming::Renamed& member : std::as_const(renamed))
+            set.remove(member.from);
+        for (const TemporaryIDRenaming::Renamed& member : std::as_const(renamed))
+            set.insert(member.to);
         return;
-    const TemporaryIDRenaming renaming(newIDs);
+    }
+    QVarLengthArray<ManagedObjectID, 16> members;
+    members.reserve(set.size());
+    bool anyRenamed = false;
+    for (const ManagedObjectID& id : std::as_const(set)) {
+        const ManagedObjectID* newID = renaming.find(id);
+        anyRenamed = anyRenamed || newID;
+        members.append(newID ? *newID : id);
+    }
+    if (!anyRenamed)
+        return;
+    // A large one is built anew: erasing and inserting in place is slow for the large sets of an
+    // account whose new line items were all renamed.
+    QSet<ManagedObjectID> rebuilt;
+    rebuilt.reserve(members.size());
+    for (const ManagedObjectID& id : std::as_const(members))
+        rebuilt.insert(id);
+    set = std::move(rebuilt);
+}
+} // namespace
+
+void ManagedObjectContext::rekey(const TemporaryIDRenaming& renaming)
+{
+    if (renaming.isEmpty())
+        return;
     // A large save walks its change lists as they stand, without taking a reference to each
     // object (every one an atomic write to memory far apart).
-    const bool walks = walksChangedObjects(newIDs);
+    const bool walks = walksChangedObjects(renaming);
     if (!walks)
-        m_objects.rename(newIDs, renaming);
+        m_objects.rename(renaming);
     dropValueIndexes(/*toOnesOnly*/ true); // they file objects by the ids their to-ones name
     if (m_undoManager) {
         // With no step left anywhere no record names an old id any more.
         const UndoManager& manager = *m_undoManager;
         if (!manager.canUndo() && !manager.canRedo() && manager.groupingLevel() == 0 && !manager.isUndoing() && !manager.isRedoing())
             m_renamedIDs.clear();
-        m_renamedIDs.insert(newIDs);
+        for (const TemporaryIDRenaming::Renamed& renamed : renaming.inOrder())
+            m_renamedIDs.insert(renamed.from, renamed.to);
     }
     // Relationships of objects here that name an old id now name the new one (one pass). Only
     // temporary ids are renamed (obtaining ids, a save, assigning a store), so the permanent ids
@@ -865,29 +944,8 @@ void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& 
     const auto rewrite = [&](ManagedObject* other) {
         for (const PropertySlot& slot : other->m_entity->propertySlots()) {
             if (slot.kind == PropertySlot::Kind::ToMany) {
-                auto& set = other->m_toMany[size_t(slot.toManyIndex)];
-                if (!set)
-                    continue;
-                // One walk of the set (a small set's table is mostly empty buckets to step over),
-                // keeping the members as they are to be.
-                const QSet<ManagedObjectID>& current = *set;
-                QVarLengthArray<ManagedObjectID, 16> members;
-                members.reserve(current.size());
-                bool anyRenamed = false;
-                for (const ManagedObjectID& id : current) {
-                    const ManagedObjectID* newID = renamed(id);
-                    anyRenamed = anyRenamed || newID;
-                    members.append(newID ? *newID : id);
-                }
-                if (!anyRenamed)
-                    continue;
-                // Built anew: erasing and inserting in place is slow for the large sets of an
-                // account whose new line items were all renamed.
-                QSet<ManagedObjectID> rebuilt;
-                rebuilt.reserve(members.size());
-                for (const ManagedObjectID& id : std::as_const(members))
-                    rebuilt.insert(id);
-                *set = std::move(rebuilt);
+                if (auto& set = other->m_toMany[size_t(slot.toManyIndex)])
+                    renameMembers(*set, renaming);
                 continue;
             }
             if (slot.kind == PropertySlot::Kind::Attribute && slot.attribute->type() != AttributeType::Transformable)
@@ -920,17 +978,17 @@ void ManagedObjectContext::rekey(const QHash<ManagedObjectID, ManagedObjectID>& 
         // visiting the objects again.
         qsizetype objectsRenamed = 0;
         for (const ChangedObjects* list : {&m_inserted, &m_updated, &m_deleted})
-            for (const ManagedObjectRef& other : *list) {
+            visitPrefetchingAhead(*list, [&](const ManagedObjectRef& other) {
                 if (const ManagedObjectID* newID = renamed(other->m_id)) {
                     other->m_id = *newID;
                     ++objectsRenamed;
                 }
                 rewrite(other.get());
-            }
-        m_objects.renameEntries(newIDs, renaming, objectsRenamed);
+            });
+        m_objects.renameEntries(renaming, objectsRenamed);
         return;
     }
-    for (const ManagedObjectRef& other : objectsThatMayName(newIDs))
+    for (const ManagedObjectRef& other : objectsThatMayName(renaming))
         rewrite(other.get());
 }
 

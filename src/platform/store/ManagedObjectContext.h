@@ -55,46 +55,6 @@ enum class MergePolicy {
     Overwrite, // what the context holds wins over what is stored
 };
 
-// Temporary ids and what they are renamed to, for the passes of a rename that look every
-// reference up: temporary keys come from one counter, so the keys of a save's new objects lie
-// close together and an id is found by its key's place in a table over their range (a hash
-// look-up per reference missed the cache at almost every one in a large save). Keys spread too
-// far apart use the hash. Refers to `newIDs`, which must outlive it unchanged.
-class TemporaryIDRenaming {
-public:
-    explicit TemporaryIDRenaming(const QHash<ManagedObjectID, ManagedObjectID>& newIDs);
-    // The new id of a renamed id, or null.
-    const ManagedObjectID* find(const ManagedObjectID& id) const
-    {
-        if (!id.isTemporaryID())
-            return m_onlyTemporary ? nullptr : hashed(id);
-        if (m_byKey.empty())
-            return hashed(id);
-        const quint64 place = quint64(-id.primaryKey()) - m_lowest;
-        if (place >= m_byKey.size())
-            return nullptr;
-        const Entry& entry = m_byKey[size_t(place)];
-        return entry.from == id ? &entry.to : nullptr;
-    }
-
-private:
-    const ManagedObjectID* hashed(const ManagedObjectID& id) const
-    {
-        const auto found = m_newIDs.constFind(id);
-        return found == m_newIDs.cend() ? nullptr : &*found;
-    }
-    // By value: a large save renames every new object, and following pointers into the hash's
-    // nodes missed the cache twice per id. An empty place holds null ids, equal to no id.
-    struct Entry {
-        ManagedObjectID from;
-        ManagedObjectID to;
-    };
-    const QHash<ManagedObjectID, ManagedObjectID>& m_newIDs;
-    bool m_onlyTemporary = true;
-    quint64 m_lowest = 0; // of the negated temporary keys
-    std::vector<Entry> m_byKey;
-};
-
 // The objects a context has registered, one per id. It refers to them without owning them:
 // objects with changes are owned by the context's change lists (and undo steps), so an
 // unchanged object goes away once its last user lets go of it. Internal to the context.
@@ -112,12 +72,11 @@ public:
     ManagedObjectRef take(const ManagedObjectID& id);
     void remove(const ManagedObjectID& id) { take(id); }
     // Registers each object under its new id and gives it that id.
-    void rename(const QHash<ManagedObjectID, ManagedObjectID>& newIDs, const TemporaryIDRenaming& renaming);
+    void rename(const TemporaryIDRenaming& renaming);
     // Registers each entry under its new id, for a caller that gave `objectsRenamed` of the
     // objects their new ids itself; when that is not the number of entries renamed, each renamed
     // entry's object is given its new id here.
-    void renameEntries(const QHash<ManagedObjectID, ManagedObjectID>& newIDs, const TemporaryIDRenaming& renaming,
-                       qsizetype objectsRenamed);
+    void renameEntries(const TemporaryIDRenaming& renaming, qsizetype objectsRenamed);
     void clear();
     qsizetype size() const { return m_objects.size() + m_newCount; } // entries, some maybe of objects gone
     // Room for that many more entries, so that registering a large fetch does not grow the
@@ -379,8 +338,7 @@ public:
     [[nodiscard]] std::optional<qint64> countRows(const FetchPlan& plan, Error* error) override;
     [[nodiscard]] std::optional<QHash<ManagedObjectID, ManagedObjectID>> obtainPermanentIDs(const QList<ManagedObjectID>& ids,
                                                                                             Error* error) override;
-    [[nodiscard]] bool saveChanges(const ChangeSet& changes, const void* origin, QHash<ManagedObjectID, ManagedObjectID>* assigned,
-                                   Error* error) override;
+    [[nodiscard]] bool saveChanges(const ChangeSet& changes, const void* origin, TemporaryIDRenaming* assigned, Error* error) override;
 
     // Called by the coordinator (any thread): objects deleted straight in the store, told to every
     // context whether it merges automatically or not.
@@ -396,6 +354,8 @@ private:
 
     // With ORV_THREAD_CHECKS: stops the program when called off this context's queue.
     void checkQueue(const char* entryPoint) const;
+    // entityNamed for inserts, remembering the last one.
+    const EntityDescription* insertedEntityNamed(const QString& name);
     // Runs `work` on the queue: at once when already there, else waiting for it (without the
     // end-of-block processing of performAndWait).
     void onQueue(const std::function<void()>& work) const;
@@ -538,10 +498,10 @@ private:
     // Whether a relationship without an inverse can point at objects of the entity.
     bool entityHasInverselessReferrers(const EntityDescription* entity) const;
     // The registered objects whose relationships may name one of the renamed ids.
-    QList<ManagedObjectRef> objectsThatMayName(const QHash<ManagedObjectID, ManagedObjectID>& newIDs) const;
+    QList<ManagedObjectRef> objectsThatMayName(const TemporaryIDRenaming& renaming) const;
     // Whether renaming walks the change lists: only temporary ids are renamed (only changed objects
     // can name those) and they are at least half as many as the changed objects.
-    bool walksChangedObjects(const QHash<ManagedObjectID, ManagedObjectID>& newIDs) const;
+    bool walksChangedObjects(const TemporaryIDRenaming& renaming) const;
     // With `batched` given, a fetch that can page leaves its objects unmade: it fills `batched`
     // and returns an empty list.
     [[nodiscard]] std::optional<QList<ManagedObjectRef>> fetchObjects(const FetchRequest& request, Error* error,
@@ -569,9 +529,9 @@ private:
     // Loads the objects that sort keys through relationships pass, before an in-memory sort.
     QList<ManagedObjectRef> prefetchSortPaths(const QList<ManagedObjectRef>& objects, const QList<SortDescriptor>& descriptors);
     [[nodiscard]] bool validateChanges(Error* error);
-    void acceptSavedChanges(const QHash<ManagedObjectID, ManagedObjectID>& assigned, ContextNotification& didSave);
+    void acceptSavedChanges(const TemporaryIDRenaming& assigned, ContextNotification& didSave);
     void mergeSavedChanges(const QList<ManagedObjectID>& updated, const QList<ManagedObjectID>& deleted);
-    void rekey(const QHash<ManagedObjectID, ManagedObjectID>& newIDs);
+    void rekey(const TemporaryIDRenaming& renaming);
     void post(const ContextNotification& notification);
     void attachChild(const std::shared_ptr<ManagedObjectContext>& child);
     // The child contexts still alive, taken under the observer lock and handed out after it.
@@ -636,6 +596,14 @@ private:
     mutable QHash<std::pair<const EntityDescription*, QString>, ChangedValueIndex> m_changedByValue;
     mutable QList<const PropertySlot*> m_valueIndexedSlots; // every entity's slot of an indexed key
     mutable QHash<const EntityDescription*, bool> m_inverselessReferrers;
+    // The entity the last insert named, for a run of inserts of one entity (a hash look-up of
+    // its name each cost about as much as registering the new object).
+    struct NamedEntity {
+        std::shared_ptr<const ManagedObjectModel> model; // held, so that no other model takes its place
+        QString name;
+        const EntityDescription* entity = nullptr;
+    };
+    NamedEntity m_lastInsertedEntity;
 };
 
 } // namespace orv

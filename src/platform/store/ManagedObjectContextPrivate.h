@@ -17,6 +17,26 @@ namespace orv {
 
 class ManagedObject;
 
+// Calls `visit` with each object of the list in turn, asking first for the memory of the object
+// a few steps ahead: a large save's new objects lie far apart, and each walk over them (the
+// hooks, validation, the change list for the store, renaming, accepting the save) otherwise
+// waited for every one of them in turn.
+template <typename Visit>
+void visitPrefetchingAhead(const QList<std::shared_ptr<ManagedObject>>& objects, Visit visit)
+{
+    constexpr qsizetype kAhead = 8;
+    constexpr int kLines = 3; // an object's own fields
+    const qsizetype count = objects.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            const char* ahead = reinterpret_cast<const char*>(objects[i + kAhead].get());
+            for (int line = 0; line < kLines; ++line)
+                __builtin_prefetch(ahead + 64 * line);
+        }
+        visit(objects[i]);
+    }
+}
+
 // Faults that load together: the objects of one batch of a paged fetch result, or the members
 // of a to-many set (then `owner` and `relationship` name the set, and its members' rows are read
 // with the relationship's own statement).

@@ -4,6 +4,7 @@
 
 #include "platform/LogCategory.h"
 #include "platform/store/EntityDescription.h"
+#include "platform/store/ManagedObjectContextPrivate.h"
 #include "platform/store/PersistentStoreCoordinator.h"
 #include "platform/store/StoreConstants.h"
 
@@ -32,11 +33,11 @@ bool ManagedObjectContext::validateChanges(Error* error)
         else
             errors.append(e);
     };
-    for (const ManagedObjectRef& object : savingSnapshotOf(m_inserted)) {
+    visitPrefetchingAhead(savingSnapshotOf(m_inserted), [&](const ManagedObjectRef& object) {
         Error e;
         if (!object->validateForInsert(&e))
             collect(e);
-    }
+    });
     for (const ManagedObjectRef& object : updatedObjects()) {
         Error e;
         if (!object->validateForUpdate(&e))
@@ -91,8 +92,7 @@ bool ManagedObjectContext::save(Error* error)
         willSave.name = NSManagedObjectContextWillSaveNotification;
         willSave.context = this;
         post(willSave);
-        for (const ManagedObjectRef& object : savingSnapshotOf(m_inserted))
-            object->willSave();
+        visitPrefetchingAhead(savingSnapshotOf(m_inserted), [](const ManagedObjectRef& object) { object->willSave(); });
         for (const ManagedObjectRef& object : updatedObjects())
             object->willSave();
         for (const ManagedObjectRef& object : savingSnapshotOf(m_deleted))
@@ -115,13 +115,13 @@ bool ManagedObjectContext::save(Error* error)
         ChangeSet changes;
         changes.inserted.reserve(size_t(m_inserted.size()));
         changes.overwriteConflicts = m_mergePolicy == MergePolicy::Overwrite;
-        for (const ManagedObjectRef& object : std::as_const(m_inserted))
-            changes.inserted.push_back(changeForObject(*object, true));
+        visitPrefetchingAhead(m_inserted,
+                              [&](const ManagedObjectRef& object) { changes.inserted.push_back(changeForObject(*object, true)); });
         for (const ManagedObjectRef& object : updatedObjects())
             changes.updated.push_back(changeForObject(*object, false));
         for (const ManagedObjectRef& object : std::as_const(m_deleted))
             changes.deleted.append(object->m_id);
-        QHash<ManagedObjectID, ManagedObjectID> assigned;
+        TemporaryIDRenaming assigned;
         if (!source()->saveChanges(changes, this, &assigned, error)) {
             ok = false;
             return;
@@ -138,7 +138,7 @@ bool ManagedObjectContext::save(Error* error)
     return ok;
 }
 
-void ManagedObjectContext::acceptSavedChanges(const QHash<ManagedObjectID, ManagedObjectID>& assigned, ContextNotification& didSave)
+void ManagedObjectContext::acceptSavedChanges(const TemporaryIDRenaming& assigned, ContextNotification& didSave)
 {
     didSave.name = NSManagedObjectContextDidSaveNotification;
     didSave.context = this;
@@ -146,11 +146,11 @@ void ManagedObjectContext::acceptSavedChanges(const QHash<ManagedObjectID, Manag
     // The notice takes the list's references over (the list is emptied below anyway).
     didSave.inserted = m_inserted.takeAll();
     didSave.insertedIDs.reserve(didSave.inserted.size());
-    for (const ManagedObjectRef& object : std::as_const(didSave.inserted)) {
+    visitPrefetchingAhead(didSave.inserted, [&](const ManagedObjectRef& object) {
         object->m_inserted = false;
         object->m_committed.reset();
         didSave.insertedIDs.append(object->m_id);
-    }
+    });
     for (const ManagedObjectRef& object : updatedObjects()) {
         object->m_updated = false;
         object->m_committed.reset();
@@ -173,16 +173,15 @@ void ManagedObjectContext::acceptSavedChanges(const QHash<ManagedObjectID, Manag
     m_updated.clear();
     m_deleted.clear();
     clearUniqueIDIndex();
-    for (const ManagedObjectRef& object : std::as_const(didSave.inserted))
-        object->didSave();
+    visitPrefetchingAhead(didSave.inserted, [](const ManagedObjectRef& object) { object->didSave(); });
     for (const ManagedObjectRef& object : std::as_const(didSave.updated))
         object->didSave();
     for (const ManagedObjectRef& object : std::as_const(didSave.deleted))
         object->didSave();
 }
 
-bool ManagedObjectContext::saveChanges(const ChangeSet& changes, const void* /*origin*/,
-                                       QHash<ManagedObjectID, ManagedObjectID>* /*assigned*/, Error* /*error*/)
+bool ManagedObjectContext::saveChanges(const ChangeSet& changes, const void* /*origin*/, TemporaryIDRenaming* /*assigned*/,
+                                       Error* /*error*/)
 {
     // A child's save replaces an object's values and changed to-many sets here at once: with a
     // manager, what differs is recorded as if it had been set one by one, so that the save is one

@@ -68,8 +68,7 @@ public:
                                                                                                     Error* error) = 0;
     // Takes the changes of a context that saves; `assigned` receives permanent ids given to
     // temporary ones.
-    [[nodiscard]] virtual bool saveChanges(const ChangeSet& changes, const void* origin, QHash<ManagedObjectID, ManagedObjectID>* assigned,
-                                           Error* error) = 0;
+    [[nodiscard]] virtual bool saveChanges(const ChangeSet& changes, const void* origin, TemporaryIDRenaming* assigned, Error* error) = 0;
 
 protected:
     static void handRowsTo(QList<StoreRow>& rows, StoreRowReceiver& receiver)

@@ -585,8 +585,7 @@ bool PersistentStoreCoordinator::isBulkWriting() const
 
 // With several stores every store's part is written in its own open transaction first; only
 // when all writes succeeded are the transactions committed, in the order the stores were added.
-bool PersistentStoreCoordinator::saveChanges(const ChangeSet& changes, const void* /*origin*/,
-                                             QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error)
+bool PersistentStoreCoordinator::saveChanges(const ChangeSet& changes, const void* /*origin*/, TemporaryIDRenaming* assigned, Error* error)
 {
     std::lock_guard lock(m_mutex);
     const auto stores = storeList();
@@ -630,15 +629,15 @@ bool PersistentStoreCoordinator::saveChanges(const ChangeSet& changes, const voi
     }
     std::stable_sort(parts.begin(), parts.end(),
                      [&stores](const auto& a, const auto& b) { return stores.indexOf(a.first) < stores.indexOf(b.first); });
-    QHash<ManagedObjectID, ManagedObjectID> keys;
+    TemporaryIDRenaming keys;
     for (size_t i = 0; i < parts.size(); ++i) {
-        QHash<ManagedObjectID, ManagedObjectID> partKeys;
+        TemporaryIDRenaming partKeys;
         if (!parts[i].first->writeChanges(parts[i].second, &partKeys, error)) {
             for (size_t j = 0; j < i; ++j)
                 parts[j].first->rollbackChanges();
             return false;
         }
-        keys.insert(partKeys);
+        keys.append(partKeys);
     }
     for (size_t i = 0; i < parts.size(); ++i) {
         Error failure;

@@ -124,8 +124,7 @@ public:
     [[nodiscard]] StoredValueFetch fetchStoredValues(const StoredValuePlan& plan, Error* error);
     [[nodiscard]] std::optional<QHash<ManagedObjectID, ManagedObjectID>> obtainPermanentIDs(const QList<ManagedObjectID>& ids,
                                                                                             Error* error) override;
-    [[nodiscard]] bool saveChanges(const ChangeSet& changes, const void* origin, QHash<ManagedObjectID, ManagedObjectID>* assigned,
-                                   Error* error) override;
+    [[nodiscard]] bool saveChanges(const ChangeSet& changes, const void* origin, TemporaryIDRenaming* assigned, Error* error) override;
     // Gives back the page caches of every store (between the saves of a long bulk run).
     void releaseCachedMemory();
     // The bytes those page caches hold now.

@@ -2,9 +2,11 @@
 // What passes between a context and whatever lies beneath it (its parent context or the
 // coordinator): rows of values, fetch plans and the changes of a save. Internal to the store.
 
+#include "platform/ORVPlatformExport.h"
 #include "platform/predicate/Predicate.h"
 #include "platform/store/ManagedObjectID.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QVarLengthArray>
@@ -94,6 +96,62 @@ struct ChangeSet {
     std::vector<ObjectChange> updated;
     QList<ManagedObjectID> deleted;
     bool overwriteConflicts = false;
+};
+
+// Temporary ids and what they are renamed to (the permanent ids a save gave its new objects, ids
+// obtained ahead of a save, an object assigned to a store), in the order they were given. An id
+// is found by its temporary key's place in a table over their range: temporary keys come from one
+// counter, so the keys of a save's new objects lie close together, and a hash of them cost a
+// large save as much to fill and walk as binding its values (an entry allocated and a cache miss
+// per id, at every look-up again). Keys spread too far apart, and renamed permanent ids, are
+// found through a hash of their places instead.
+class ORV_PLATFORM_TESTS_EXPORT TemporaryIDRenaming {
+public:
+    struct Renamed {
+        ManagedObjectID from;
+        ManagedObjectID to;
+    };
+
+    TemporaryIDRenaming() = default;
+    // `inOrder`: each renamed id once, in the order the new ids were given.
+    explicit TemporaryIDRenaming(std::vector<Renamed> inOrder);
+    explicit TemporaryIDRenaming(const QHash<ManagedObjectID, ManagedObjectID>& newIDs);
+
+    // The new id of a renamed id, or null.
+    const ManagedObjectID* find(const ManagedObjectID& id) const
+    {
+        if (!id.isTemporaryID() || m_places.empty())
+            return id.isTemporaryID() || !m_onlyTemporary ? hashed(id) : nullptr;
+        const quint64 place = quint64(-id.primaryKey()) - m_lowest;
+        if (place >= m_places.size() || m_places[size_t(place)] == kNoPlace)
+            return nullptr;
+        const Renamed& renamed = m_inOrder[m_places[size_t(place)]];
+        return renamed.from == id ? &renamed.to : nullptr;
+    }
+    qsizetype size() const { return qsizetype(m_inOrder.size()); }
+    bool isEmpty() const { return m_inOrder.empty(); }
+    // No permanent id is renamed.
+    bool onlyTemporary() const { return m_onlyTemporary; }
+    const std::vector<Renamed>& inOrder() const { return m_inOrder; }
+    // Takes the other's renamings in after its own (the parts of a save over several stores).
+    void append(const TemporaryIDRenaming& other);
+
+private:
+    static constexpr quint32 kNoPlace = ~quint32(0);
+    void index();
+    const ManagedObjectID* hashed(const ManagedObjectID& id) const
+    {
+        const auto found = m_hashed.constFind(id);
+        return found == m_hashed.cend() ? nullptr : &m_inOrder[*found].to;
+    }
+
+    std::vector<Renamed> m_inOrder;
+    // By the negated temporary key less m_lowest: the place in m_inOrder, or kNoPlace. Empty when
+    // the keys lie too far apart, or a permanent id is renamed; m_hashed holds the places then.
+    std::vector<quint32> m_places;
+    quint64 m_lowest = 0;
+    QHash<ManagedObjectID, quint32> m_hashed;
+    bool m_onlyTemporary = true;
 };
 
 } // namespace orv

@@ -452,6 +452,65 @@ TEST(SaveWritePath, LargeFirstSaveRenamesEveryObjectAndReference)
               QString::number(kOwners * kSamplesPerOwner));
 }
 
+// After a save every to-many set names its members by their saved ids, whether the set is small
+// (renamed in place) or large (built anew), its members all new or partly saved before, and
+// whether the set is the inverse of a to-one or many-to-many.
+TEST(SaveWritePath, ToManySetsNameTheirMembersByTheirSavedIdsWhateverTheirSize)
+{
+    const SaveWritePathStore store;
+    const auto context = store.open();
+    const QList<int> memberCounts = {1, 2, 3, 16, 17, 40};
+    QList<ManagedObjectRef> owners;
+    QList<ManagedObjectRef> labels;
+    QList<QList<ManagedObjectRef>> members;
+    const auto addSamples = [&](qsizetype owner, int count) {
+        for (int i = 0; i < count; ++i) {
+            const ManagedObjectRef sample = context->insertNewObject(QStringLiteral("Sample"));
+            ASSERT_TRUE(sample->setObjectForKey(owners[owner], QStringLiteral("pOwner")));
+            ASSERT_TRUE(sample->setObjectsForKey({labels[owner]}, QStringLiteral("pLabels")));
+            members[owner].append(sample);
+        }
+    };
+    // The first save: owners, labels and the first half of each set's members (none for a set of one).
+    context->performAndWait([&] {
+        for (qsizetype owner = 0; owner < memberCounts.size(); ++owner) {
+            owners.append(context->insertNewObject(QStringLiteral("Owner")));
+            labels.append(context->insertNewObject(QStringLiteral("Label")));
+            members.append(QList<ManagedObjectRef>());
+            addSamples(owner, memberCounts[owner] / 2);
+        }
+    });
+    ASSERT_TRUE(saveWritePathSave(context));
+    // The second: the rest of each set's members, new.
+    context->performAndWait([&] {
+        for (qsizetype owner = 0; owner < memberCounts.size(); ++owner)
+            addSamples(owner, memberCounts[owner] - memberCounts[owner] / 2);
+    });
+    ASSERT_TRUE(saveWritePathSave(context));
+    context->performAndWait([&] {
+        for (qsizetype owner = 0; owner < memberCounts.size(); ++owner) {
+            ASSERT_EQ(members[owner].size(), memberCounts[owner]);
+            QSet<ManagedObjectID> expected;
+            for (const ManagedObjectRef& member : std::as_const(members[owner])) {
+                ASSERT_FALSE(member->objectID().isTemporaryID());
+                expected.insert(member->objectID());
+            }
+            for (const ManagedObjectRef& holder : {owners[owner], labels[owner]}) {
+                QSet<ManagedObjectID> held;
+                for (const ManagedObjectRef& member : holder->objectsForKey(QStringLiteral("pSamples")))
+                    held.insert(member->objectID());
+                EXPECT_EQ(held, expected) << "set of " << memberCounts[owner];
+            }
+        }
+    });
+    for (qsizetype owner = 0; owner < memberCounts.size(); ++owner) {
+        EXPECT_EQ(saveWritePathColumnText(
+                      store.path(),
+                      QStringLiteral("SELECT count(*) FROM E_Sample WHERE pOwner = %1").arg(owners[owner]->objectID().primaryKey())),
+                  QString::number(memberCounts[owner]));
+    }
+}
+
 // New objects are registered in a table by their temporary keys' places while they are made in a
 // run: each is found under its id through deletions, inserts of another context drawing from the
 // same counter, ids obtained for a few of them, and the save that renames the rest.

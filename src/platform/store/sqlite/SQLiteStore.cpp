@@ -1450,54 +1450,49 @@ std::optional<qint64> SQLiteStore::allocateKeys(const EntityDescription* entity,
     return first;
 }
 
-// The keys a save assigned to its new objects, found by the temporary key's place in a table
-// over the save's range of them (temporary keys come from one counter, and a save's are mostly
-// consecutive): a probe of a hash of every new object, per row and per reference, missed the
-// cache on a large save. Ids beyond a table four times as long as the keys are looked up in the
-// hash.
+namespace {
+// Asks for what writing the changes ahead will read while SQLite writes this one: each object's
+// values lie in memory of their own, far apart in a large save, and waiting for them was half of
+// the write's own time outside SQLite. Three steps, each a row nearer: the object (where its
+// values vector starts), the values, and the text of its strings.
+void prefetchChangesAhead(const std::vector<ObjectChange>& changes, size_t index)
+{
+    constexpr size_t kObjectsAhead = 8;
+    constexpr size_t kValuesAhead = 4;
+    constexpr size_t kTextAhead = 2;
+    const auto valuesAhead = [&](size_t ahead) { return index + ahead < changes.size() ? changes[index + ahead].values : nullptr; };
+    if (const std::vector<QVariant>* values = valuesAhead(kObjectsAhead))
+        __builtin_prefetch(values);
+    if (const std::vector<QVariant>* values = valuesAhead(kValuesAhead)) {
+        const char* first = reinterpret_cast<const char*>(values->data());
+        const char* end = reinterpret_cast<const char*>(values->data() + values->size());
+        for (const char* line = first; line < end; line += 64)
+            __builtin_prefetch(line);
+    }
+    if (const std::vector<QVariant>* values = valuesAhead(kTextAhead)) {
+        // Found by the entity's slots: asking each value for its type is a call per value.
+        for (const PropertySlot& slot : changes[index + kTextAhead].id.entity()->propertySlots())
+            if (slot.attribute && slot.attribute->type() == AttributeType::String && size_t(slot.valueIndex) < values->size())
+                if (const QVariant& value = (*values)[size_t(slot.valueIndex)]; value.isValid())
+                    __builtin_prefetch(static_cast<const QString*>(value.constData())->constData());
+    }
+}
+} // namespace
+
+// The key in the file of an id a save writes: its own, or the one the save assigned (0 for none).
 class AssignedKeys {
 public:
-    // `inOrder`: the same assignments as `assigned`, in the order they were made (the table is
-    // filled from it front to back instead of in the hash's order, which is none).
-    AssignedKeys(const QHash<ManagedObjectID, ManagedObjectID>& assigned, const std::vector<std::pair<ManagedObjectID, qint64>>& inOrder)
-        : m_assigned(assigned)
-    {
-        quint64 lowest = std::numeric_limits<quint64>::max();
-        quint64 highest = 0;
-        for (const auto& [temporary, key] : inOrder) {
-            const quint64 place = quint64(-temporary.primaryKey());
-            lowest = std::min(lowest, place);
-            highest = std::max(highest, place);
-        }
-        if (inOrder.empty() || highest - lowest >= 4 * quint64(inOrder.size()) + 64)
-            return;
-        m_lowest = lowest;
-        m_byKey.resize(size_t(highest - lowest + 1));
-        for (const auto& [temporary, key] : inOrder)
-            m_byKey[size_t(quint64(-temporary.primaryKey()) - lowest)] = {temporary, key};
-    }
-    // The key of an id in the file: its own, or the one the save assigned (0 for none).
+    explicit AssignedKeys(const TemporaryIDRenaming& assigned) : m_assigned(assigned) {}
     qint64 keyOf(const ManagedObjectID& id) const
     {
         if (!id.isTemporaryID())
             return id.primaryKey();
-        if (m_byKey.empty())
-            return m_assigned.value(id).primaryKey();
-        const quint64 place = quint64(-id.primaryKey()) - m_lowest;
-        if (place >= m_byKey.size())
-            return m_assigned.value(id).primaryKey();
-        const Entry& entry = m_byKey[size_t(place)];
-        return entry.temporary == id ? entry.key : m_assigned.value(id).primaryKey();
+        const ManagedObjectID* assigned = m_assigned.find(id);
+        return assigned ? assigned->primaryKey() : 0;
     }
 
 private:
-    struct Entry {
-        ManagedObjectID temporary;
-        qint64 key = 0;
-    };
-    const QHash<ManagedObjectID, ManagedObjectID>& m_assigned;
-    quint64 m_lowest = 0; // of the negated temporary keys
-    std::vector<Entry> m_byKey;
+    const TemporaryIDRenaming& m_assigned;
 };
 
 // The canonical text of a decimal as Decimal::toString prints it (the stored form), written into
@@ -1869,9 +1864,9 @@ bool SQLiteStore::deleteRow(const ManagedObjectID& id, Error* error)
     return true;
 }
 
-bool SQLiteStore::save(const ChangeSet& changes, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error)
+bool SQLiteStore::save(const ChangeSet& changes, TemporaryIDRenaming* assigned, Error* error)
 {
-    QHash<ManagedObjectID, ManagedObjectID> keys;
+    TemporaryIDRenaming keys;
     if (!writeChanges(changes, &keys, error) || !commitChanges(error))
         return false;
     if (assigned)
@@ -1954,14 +1949,12 @@ void SQLiteStore::rollbackChanges()
     m_connection.rollback();
 }
 
-bool SQLiteStore::writeChanges(const ChangeSet& changes, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error)
+bool SQLiteStore::writeChanges(const ChangeSet& changes, TemporaryIDRenaming* assigned, Error* error)
 {
     if (isReadOnly())
         return setError(error,
                         Error::make(NSCocoaErrorDomain, NSFileWriteNoPermissionError,
                                     QStringLiteral("The store %1 is read-only.").arg(url().toLocalFile())));
-    QHash<ManagedObjectID, ManagedObjectID> keys;
-    keys.reserve(qsizetype(changes.inserted.size()));
     const auto fail = [&] {
         m_writingInPlace = false;
         m_connection.rollback();
@@ -1976,7 +1969,7 @@ bool SQLiteStore::writeChanges(const ChangeSet& changes, QHash<ManagedObjectID, 
     // Keys for new objects, one reservation per table (a model has few tables: a short list,
     // searched from the table of the previous object, beats a hash probe per object).
     std::vector<std::pair<const EntityDescription*, std::vector<const ObjectChange*>>> newByRoot;
-    std::vector<std::pair<ManagedObjectID, qint64>> keysInOrder;
+    std::vector<TemporaryIDRenaming::Renamed> keysInOrder;
     keysInOrder.reserve(changes.inserted.size());
     size_t lastRoot = 0;
     for (const ObjectChange& change : changes.inserted) {
@@ -1997,16 +1990,17 @@ bool SQLiteStore::writeChanges(const ChangeSet& changes, QHash<ManagedObjectID, 
         if (!first)
             return fail();
         qint64 next = *first;
-        for (const ObjectChange* change : newChanges) {
-            keys.insert(change->id, permanentID(change->id.entity(), next));
-            keysInOrder.emplace_back(change->id, next++);
-        }
+        for (const ObjectChange* change : newChanges)
+            keysInOrder.push_back({change->id, permanentID(change->id.entity(), next++)});
     }
+    TemporaryIDRenaming keys(std::move(keysInOrder));
     {
-        const AssignedKeys assignedKeys(keys, keysInOrder);
-        for (const ObjectChange& change : changes.inserted)
-            if (!writeObject(change, true, true, assignedKeys, error))
+        const AssignedKeys assignedKeys(keys);
+        for (size_t i = 0; i < changes.inserted.size(); ++i) {
+            prefetchChangesAhead(changes.inserted, i);
+            if (!writeObject(changes.inserted[i], true, true, assignedKeys, error))
                 return fail();
+        }
         for (const ObjectChange& change : changes.updated)
             if (!writeObject(change, false, changes.overwriteConflicts, assignedKeys, error))
                 return fail();

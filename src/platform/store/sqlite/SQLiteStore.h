@@ -140,7 +140,7 @@ public:
     [[nodiscard]] std::optional<qint64> allocateKeys(const EntityDescription* entity, qint64 count, Error* error);
     // Writes the changes in one transaction. Temporary ids in the changes are given permanent
     // ones (handed out in `assigned`); on failure nothing is written and nothing assigned.
-    [[nodiscard]] bool save(const ChangeSet& changes, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error);
+    [[nodiscard]] bool save(const ChangeSet& changes, TemporaryIDRenaming* assigned, Error* error);
     // Gives back the clean pages the writer and the idle readers keep cached. The writer's cache
     // may grow large for one big save; a long run of small saves (a sync's batches) would
     // otherwise keep every page it ever touched.
@@ -165,7 +165,7 @@ public:
     // The two halves of a save, for saving into several stores at once: writeChanges leaves its
     // transaction open (rolled back already when it fails); then exactly one of commitChanges
     // (rolls back when the commit fails) or rollbackChanges.
-    [[nodiscard]] bool writeChanges(const ChangeSet& changes, QHash<ManagedObjectID, ManagedObjectID>* assigned, Error* error);
+    [[nodiscard]] bool writeChanges(const ChangeSet& changes, TemporaryIDRenaming* assigned, Error* error);
     [[nodiscard]] bool commitChanges(Error* error);
     void rollbackChanges();
     // Deletes rows directly (keys of the entity's table); delete rules are applied in SQL.
