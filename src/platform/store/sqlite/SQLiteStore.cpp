@@ -818,6 +818,10 @@ void SQLiteStore::decodeValues(Statement& statement, const Table& table, const E
     Q_ASSERT(reads.size() == size_t(entity->valueCount()));
     values.clear();
     values.reserve(reads.size());
+    // Each value is made in its place in the vector: a value made aside and moved in costs a
+    // second variant's construction and destruction, and a text copied in (a variant takes a
+    // string only by copy) two reference-count changes and a string's destruction per text.
+    const auto emplaceCopy = [&values](auto value) { values.emplace_back(QMetaType::fromType<decltype(value)>(), &value); };
     for (const ValueRead& read : reads) {
         Q_ASSERT(size_t(read.valueIndex) == values.size());
         // The column's value taken once (each sqlite3_column_* call looks the column up again);
@@ -838,13 +842,15 @@ void SQLiteStore::decodeValues(Statement& statement, const Table& table, const E
             values.emplace_back(sqlite3_value_double(cell));
             break;
         case ValueDecoding::Date:
-            values.push_back(QVariant::fromValue(Date(sqlite3_value_double(cell))));
+            emplaceCopy(Date(sqlite3_value_double(cell)));
             break;
         case ValueDecoding::Text:
-            values.emplace_back(Statement::text(cell));
+            // Made from a null string (no reference to count), then given the text: a variant made
+            // from a type alone would count as nil.
+            values.emplace_back(QString()).setValue(Statement::text(cell));
             break;
         case ValueDecoding::Decimal:
-            values.push_back(QVariant::fromValue(sqliteStoreReadDecimalText(Statement::utf8(cell))));
+            emplaceCopy(sqliteStoreReadDecimalText(Statement::utf8(cell)));
             break;
         case ValueDecoding::Other:
             values.push_back(valueFromColumn(statement, read.column, *read.attribute));
@@ -854,7 +860,7 @@ void SQLiteStore::decodeValues(Statement& statement, const Table& table, const E
             if (read.entityColumn >= 0)
                 if (const EntityDescription* concrete = m_schema.entityForNumber(int(sqlite3_column_int64(handle, read.entityColumn))))
                     destination = concrete;
-            values.push_back(QVariant::fromValue(permanentID(destination, sqlite3_value_int64(cell))));
+            emplaceCopy(permanentID(destination, sqlite3_value_int64(cell)));
             break;
         }
         }
