@@ -1138,10 +1138,17 @@ QString SQLiteStore::relatedRowsSql(const RelationshipDescription& relationship,
         return sql;
     const EntityDescription* destination = relationship.destinationEntity();
     const Table& table = m_schema.tableFor(destination);
+    const bool holdsOtherEntities = table.root != destination || !table.root->subentities().isEmpty();
+    QString columns = selectColumns(table);
+    // Every row of a table of one entity is of that entity, which stepRelatedRows takes without
+    // reading the column: a constant in its place spares reading it from every row.
+    const QLatin1String entityColumns("_pk, _ent, ");
+    if (!holdsOtherEntities && columns.startsWith(entityColumns))
+        columns.replace(0, entityColumns.size(), QStringLiteral("_pk, 0, "));
     sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-              .arg(selectColumns(table), StoreSchema::quoted(table.name), StoreSchema::quoted(relationship.inverseRelationship()->name()));
+              .arg(columns, StoreSchema::quoted(table.name), StoreSchema::quoted(relationship.inverseRelationship()->name()));
     // The entity test only where the table holds other entities, and never choosing the index.
-    if (table.root != destination || !table.root->subentities().isEmpty())
+    if (holdsOtherEntities)
         sql += QStringLiteral(" AND +_ent IN ") + m_schema.entityNumberList(destination, true);
     if (limit > 0)
         sql += QStringLiteral(" LIMIT %1").arg(limit);
