@@ -818,6 +818,10 @@ void SQLiteStore::decodeValues(Statement& statement, const Table& table, const E
     Q_ASSERT(reads.size() == size_t(entity->valueCount()));
     values.clear();
     values.reserve(reads.size());
+    // Each value is made in its place in the vector: a value made aside and moved in costs a
+    // second variant's construction and destruction, and a text copied in (a variant takes a
+    // string only by copy) two reference-count changes and a string's destruction per text.
+    const auto emplaceCopy = [&values](auto value) { values.emplace_back(QMetaType::fromType<decltype(value)>(), &value); };
     for (const ValueRead& read : reads) {
         Q_ASSERT(size_t(read.valueIndex) == values.size());
         // The column's value taken once (each sqlite3_column_* call looks the column up again);
@@ -838,13 +842,15 @@ void SQLiteStore::decodeValues(Statement& statement, const Table& table, const E
             values.emplace_back(sqlite3_value_double(cell));
             break;
         case ValueDecoding::Date:
-            values.push_back(QVariant::fromValue(Date(sqlite3_value_double(cell))));
+            emplaceCopy(Date(sqlite3_value_double(cell)));
             break;
         case ValueDecoding::Text:
-            values.emplace_back(Statement::text(cell));
+            // Made from a null string (no reference to count), then given the text: a variant made
+            // from a type alone would count as nil.
+            values.emplace_back(QString()).setValue(Statement::text(cell));
             break;
         case ValueDecoding::Decimal:
-            values.push_back(QVariant::fromValue(sqliteStoreReadDecimalText(Statement::utf8(cell))));
+            emplaceCopy(sqliteStoreReadDecimalText(Statement::utf8(cell)));
             break;
         case ValueDecoding::Other:
             values.push_back(valueFromColumn(statement, read.column, *read.attribute));
@@ -854,7 +860,7 @@ void SQLiteStore::decodeValues(Statement& statement, const Table& table, const E
             if (read.entityColumn >= 0)
                 if (const EntityDescription* concrete = m_schema.entityForNumber(int(sqlite3_column_int64(handle, read.entityColumn))))
                     destination = concrete;
-            values.push_back(QVariant::fromValue(permanentID(destination, sqlite3_value_int64(cell))));
+            emplaceCopy(permanentID(destination, sqlite3_value_int64(cell)));
             break;
         }
         }
@@ -1132,10 +1138,17 @@ QString SQLiteStore::relatedRowsSql(const RelationshipDescription& relationship,
         return sql;
     const EntityDescription* destination = relationship.destinationEntity();
     const Table& table = m_schema.tableFor(destination);
+    const bool holdsOtherEntities = table.root != destination || !table.root->subentities().isEmpty();
+    QString columns = selectColumns(table);
+    // Every row of a table of one entity is of that entity, which stepRelatedRows takes without
+    // reading the column: a constant in its place spares reading it from every row.
+    const QLatin1String entityColumns("_pk, _ent, ");
+    if (!holdsOtherEntities && columns.startsWith(entityColumns))
+        columns.replace(0, entityColumns.size(), QStringLiteral("_pk, 0, "));
     sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-              .arg(selectColumns(table), StoreSchema::quoted(table.name), StoreSchema::quoted(relationship.inverseRelationship()->name()));
+              .arg(columns, StoreSchema::quoted(table.name), StoreSchema::quoted(relationship.inverseRelationship()->name()));
     // The entity test only where the table holds other entities, and never choosing the index.
-    if (table.root != destination || !table.root->subentities().isEmpty())
+    if (holdsOtherEntities)
         sql += QStringLiteral(" AND +_ent IN ") + m_schema.entityNumberList(destination, true);
     if (limit > 0)
         sql += QStringLiteral(" LIMIT %1").arg(limit);
