@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPicture>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -339,6 +341,50 @@ TEST(SecurityPriceChart, APaintDrawsTheTicksBarsAndMonthsOfTheExposedColumns)
         EXPECT_EQ(image.pixelColor(2, 2), base);
         EXPECT_EQ(image.pixelColor(297, 197), base);
         apptest::renderWidget(&chart.view, QStringLiteral("Investments/security-price-chart-empty"));
+    }
+}
+
+TEST(SecurityPriceChart, AShadedMonthOnAPictureIsTheMonthMultipliedWithItsFill)
+{
+    // On a picture the shaded months are drawn in colours worked out ahead; recorded for another
+    // device they are multiplied over the base and the bars. Both give the same pixels.
+    Chart chart(2026, 5, 29);
+    for (int day = 0; day < 120; ++day) {
+        const orv::Date date = chart.date(2026, 2, 2).addingTimeInterval(day * 86400.0);
+        const double close = 20 + std::sin(day / 9.0) * 4;
+        chart.source.points.emplace_back(date, price(close - 0.5), price(close), price(close + 1), price(close - 1.5));
+    }
+    chart.load();
+    chart.view.resize(int(chart.view.numberOfColumns()) * ORVSecurityPriceChartView::ColumnWidth, 200);
+    chart.view.updateVerticalAxis();
+    const QRect all = chart.view.rect();
+    for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+        QImage direct(all.size(), format);
+        direct.fill(Qt::white);
+        chart.view.render(&direct, QPoint(), QRegion(all));
+        QPicture recorded;
+        {
+            QPainter painter(&recorded);
+            chart.view.render(&painter, QPoint(), QRegion(all));
+        }
+        QImage replayed(all.size(), format);
+        replayed.fill(Qt::white);
+        {
+            QPainter painter(&replayed);
+            painter.drawPicture(0, 0, recorded);
+        }
+        // Above the month labels, whose text a recording may place apart.
+        const int stripTop = all.height() - ORVSecurityPriceChartView::MonthLabelHeight;
+        int differing = 0;
+        int shaded = 0;
+        const QColor base = chart.view.palette().color(QPalette::Base);
+        for (int y = 0; y < stripTop; ++y)
+            for (int x = 0; x < all.width(); ++x) {
+                differing += direct.pixel(x, y) != replayed.pixel(x, y) ? 1 : 0;
+                shaded += direct.pixelColor(x, y).rgb() != base.rgb() ? 1 : 0;
+            }
+        EXPECT_EQ(differing, 0) << "format " << int(format);
+        EXPECT_GT(shaded, all.width() * stripTop / 4) << "the shaded months are drawn";
     }
 }
 

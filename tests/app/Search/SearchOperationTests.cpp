@@ -97,6 +97,35 @@ TEST(SearchOperationTests, QuartersRunFromTheNewestTransactionBackToTheOldest)
     }
 }
 
+TEST(SearchOperationTests, TheQuartersSpanTheSearchedAccountsOnlyWhateverLiesBeyondThem)
+{
+    // The hidden account's transactions at either end of the history, a few (found past them near
+    // the end) and more than the look at the end takes in (each account asked).
+    struct Case {
+        const char* name;
+        int newer;
+        int older;
+    };
+    const Case cases[] = {{"a few newer", 3, 0}, {"many newer", 70, 0}, {"many older", 0, 70}, {"a few of each", 3, 3}};
+    for (const Case& one : cases) {
+        SearchBook fixture;
+        auto& book = fixture.book;
+        for (int index = 0; index < one.newer; ++index)
+            book.book(book.pounds, book.groceries, "-100", day(6, 1).addingTimeInterval(index * 3600.0), QStringLiteral("Rent later"));
+        for (int index = 0; index < one.older; ++index)
+            book.book(book.pounds, book.groceries, "-100", day(1, 5).addingTimeInterval(-40 * 86400.0 - index * 3600.0),
+                      QStringLiteral("Rent earlier"));
+        ASSERT_TRUE(book.save()) << one.name;
+        SearchOperationRun search(book);
+        ASSERT_TRUE(search.run(QStringLiteral("rent"))) << one.name;
+        const auto& deliveries = search.delegate.deliveries;
+        ASSERT_EQ(deliveries.size(), 2) << one.name;
+        EXPECT_EQ(deliveries.first().endDate, day(5, 15).addingTimeInterval(1)) << one.name << ": the searched accounts' newest";
+        EXPECT_EQ(deliveries.last().startDate, searchTestsDate(book.context->contextCalendar(), 1, 1))
+            << one.name << ": the quarter of the searched accounts' oldest";
+    }
+}
+
 TEST(SearchOperationTests, DeliversEachQuarterNewestFirstWithOneLineItemPerTransaction)
 {
     SearchBook fixture;

@@ -141,9 +141,12 @@ private:
     void selectByKey(qsizetype index, Range scrolledColumns);
     void autoscrollStep();
     void dragTo(QPointF point);
+    struct MonthShading;
     void drawDataPoints(QPainter& painter, const QRect& area) const;
+    void drawDataPointLines(QPainter& painter, const QRectF& area, qsizetype first, qsizetype last, const QColor& color) const;
     void addDataPointLines(QVarLengthArray<QLineF, 1024>& lines, const QRectF& area, const ORVSecurityPriceChartViewDataPoint& point,
                            double x) const;
+    void shadeMonthRun(QPainter& painter, const QRect& area, const MonthShading& shading, qsizetype first, qsizetype last) const;
     void drawMonthRun(QPainter& painter, const QRect& area, const Column& month, double startX, double width, bool first) const;
     void drawSelectedInterval(QPainter& painter, const QRect& area) const;
     void drawTrackingLine(QPainter& painter, const QRect& area) const;

@@ -7,12 +7,15 @@
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QLocale>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QToolButton>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -52,6 +55,42 @@ void ORVSecurityPriceChartView::paintEvent(QPaintEvent* event)
     drawTrackingLine(painter, area);
 }
 
+// Every other month is shaded as if multiplied with the fill colour over what is drawn under it:
+// the chart's base and the bars. Multiplying every pixel of a month costs more than the rest of a
+// paint together, so where the result is known ahead (opaque colours on a picture), the shaded
+// month is drawn in the multiplied colours themselves, worked out by the same painting on one
+// pixel of the same kind; elsewhere it is multiplied.
+struct ORVSecurityPriceChartView::MonthShading {
+    QColor fill;
+    std::optional<QColor> base; // set: drawn in the multiplied colours
+    QColor tick;
+};
+
+namespace {
+
+QColor chartMultipliedColor(const QColor& under, const QColor& fill, QImage::Format format)
+{
+    QImage probe(1, 1, format);
+    probe.fill(under);
+    QPainter painter(&probe);
+    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    painter.fillRect(QRect(0, 0, 1, 1), fill);
+    painter.end();
+    return probe.pixelColor(0, 0);
+}
+
+// The format of the picture the painter draws on; none for another kind of device.
+std::optional<QImage::Format> chartPictureFormat(const QPainter& painter)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return std::nullopt;
+    return static_cast<const QImage*>(device)->format();
+}
+
+} // namespace
+
 void ORVSecurityPriceChartView::drawDataPoints(QPainter& painter, const QRect& area) const
 {
     const auto& columns = orderedChartIntervals();
@@ -59,15 +98,14 @@ void ORVSecurityPriceChartView::drawDataPoints(QPainter& painter, const QRect& a
     if (exposed.length == 0 || !m_axis)
         return;
     const qsizetype lastExposed = exposed.location + exposed.length - 1;
-    const QRectF areaF(area);
-    // Every bar part of the exposed columns, stroked at once.
-    QVarLengthArray<QLineF, 1024> lines;
-    for (qsizetype index = exposed.location; index <= lastExposed; ++index)
-        if (const auto* point = dataPointAtIndex(columns[size_t(index)].dataPointIndex))
-            addDataPointLines(lines, areaF, *point, double(index * columnWidth()) + columnWidth() / 2.0);
-    if (!lines.isEmpty()) {
-        painter.setPen(QPen(chartNamedColor("security-price-chart-tickmark-color", Qt::darkGray), 1, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLines(lines.constData(), int(lines.size()));
+    const QColor tick = chartNamedColor("security-price-chart-tickmark-color", Qt::darkGray);
+    drawDataPointLines(painter, QRectF(area), exposed.location, lastExposed, tick);
+    MonthShading shading{chartNamedColor("security-price-chart-background-fill-color", QColor(0xf0, 0xf0, 0xf0)), std::nullopt, tick};
+    const QColor base = palette().color(QPalette::Base);
+    const std::optional<QImage::Format> format = chartPictureFormat(painter);
+    if (format && painter.opacity() >= 1.0 && base.alpha() == 255 && shading.fill.alpha() == 255 && tick.alpha() == 255) {
+        shading.base = chartMultipliedColor(base, shading.fill, *format);
+        shading.tick = chartMultipliedColor(tick, shading.fill, *format);
     }
     // The month runs that reach into the area, from the start of the first one.
     qsizetype runStart = exposed.location;
@@ -78,10 +116,50 @@ void ORVSecurityPriceChartView::drawDataPoints(QPainter& painter, const QRect& a
         qsizetype runEnd = runStart;
         while (runEnd + 1 < count && sameMonth(columns[size_t(runEnd + 1)], columns[size_t(runStart)]))
             ++runEnd;
+        if (columns[size_t(runStart)].month % 2 == 0)
+            shadeMonthRun(painter, area, shading, runStart, runEnd);
         drawMonthRun(painter, area, columns[size_t(runStart)], double(runStart * columnWidth()),
                      double((runEnd - runStart + 1) * columnWidth()), runStart == 0);
         runStart = runEnd + 1;
     }
+}
+
+void ORVSecurityPriceChartView::drawDataPointLines(QPainter& painter, const QRectF& area, qsizetype first, qsizetype last,
+                                                   const QColor& color) const
+{
+    const auto& columns = orderedChartIntervals();
+    // Every bar part of the columns, stroked at once.
+    QVarLengthArray<QLineF, 1024> lines;
+    for (qsizetype index = std::max<qsizetype>(first, 0); index <= last && index < qsizetype(columns.size()); ++index)
+        if (const auto* point = dataPointAtIndex(columns[size_t(index)].dataPointIndex))
+            addDataPointLines(lines, area, *point, double(index * columnWidth()) + columnWidth() / 2.0);
+    if (lines.isEmpty())
+        return;
+    painter.setPen(QPen(color, 1, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLines(lines.constData(), int(lines.size()));
+}
+
+void ORVSecurityPriceChartView::shadeMonthRun(QPainter& painter, const QRect& area, const MonthShading& shading, qsizetype first,
+                                              qsizetype last) const
+{
+    const QRectF run(double(first * columnWidth()), 0, double((last - first + 1) * columnWidth()), height());
+    if (!run.intersects(QRectF(area)))
+        return;
+    if (!shading.base) {
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+        painter.fillRect(run, shading.fill);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        return;
+    }
+    // The month's base and bars again in their multiplied colours, the bars of the columns beside
+    // it too where a tick reaches over its edge.
+    painter.save();
+    painter.setClipRect(run, Qt::IntersectClip);
+    painter.fillRect(run, *shading.base);
+    const Range exposed = rangeOfChartIntervalsInRect(area);
+    drawDataPointLines(painter, QRectF(area), std::max(first - 1, exposed.location),
+                       std::min(last + 1, exposed.location + exposed.length - 1), shading.tick);
+    painter.restore();
 }
 
 void ORVSecurityPriceChartView::addDataPointLines(QVarLengthArray<QLineF, 1024>& lines, const QRectF& area,
@@ -120,11 +198,6 @@ void ORVSecurityPriceChartView::drawMonthRun(QPainter& painter, const QRect& are
     const QRectF run(startX, 0, width, height());
     if (!run.intersects(QRectF(area)))
         return;
-    if (month.month % 2 == 0) {
-        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-        painter.fillRect(run, chartNamedColor("security-price-chart-background-fill-color", QColor(0xf0, 0xf0, 0xf0)));
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    }
     if (!first) {
         painter.setPen(QPen(orvmSeparatorColor(), 1));
         painter.drawLine(QPointF(startX + 0.5, 0), QPointF(startX + 0.5, height()));

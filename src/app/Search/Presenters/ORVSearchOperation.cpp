@@ -2,6 +2,7 @@
 
 #include "Shell/Public/ORVMainThread.h"
 
+#include "Accounting/Core/Contexts/NSManagedObjectContext_ORVCAccountingManagedObject.h"
 #include "Accounting/Core/Contexts/ORVCAccountingContext.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingAccountBase.h"
 #include "Accounting/Core/Model/Accounts/ORVCAccountingPrimaryAccount.h"
@@ -12,6 +13,9 @@
 #include "Accounting/Core/Model/Transactions/ORVCAccountingTransactionType.h"
 #include "Foundation/Dates/NSCalendar_ORVFNSCalendar_DateSeries.h"
 #include "platform/CalendarUnit.h"
+#include "platform/KeyValueCoding.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/store/ManagedObjectContext.h"
 
 #include <QHash>
 #include <QSemaphore>
@@ -107,6 +111,54 @@ QList<std::shared_ptr<ORVCAccountingAccountBase>> searchOperationAccounts(const 
     return accounts;
 }
 
+// The date of the oldest (or newest) dated transaction with a line in any of the accounts, when
+// it is among the few transactions at that end of the date index: one short walk for all the
+// accounts, where asked account by account each walk goes on to that account's own edge, through
+// the whole history for a rarely used one. None (outer) when those few leave it open.
+std::optional<std::optional<orv::Date>>
+searchOperationEdgeDateNearTheEnd(ORVCAccountingContext& context, const QSet<const ORVCAccountingAccountBase*>& accounts, bool oldest)
+{
+    constexpr int firstLook = 64;
+    orv::FetchRequest request(ORVCAccountingTransaction::EntityName);
+    request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pDate != nil"), {}));
+    request.setSortDescriptors({orv::SortDescriptor(QStringLiteral("pDate"), oldest)});
+    request.setFetchLimit(firstLook);
+    const auto found = orvcExecuteFetchRequest(*context.managedObjectContext(), request);
+    if (!found)
+        return std::nullopt;
+    for (const auto& object : *found) {
+        const auto transaction = std::dynamic_pointer_cast<ORVCAccountingTransaction>(object);
+        if (!transaction)
+            continue;
+        for (const auto& lineItem : transaction->lineItems())
+            if (lineItem && !lineItem->isDeleted() && accounts.contains(lineItem->account().get()))
+                return transaction->date();
+    }
+    if (found->size() < firstLook)
+        return std::optional<orv::Date>(); // every dated transaction looked at
+    return std::nullopt;
+}
+
+// The span of the accounts' transactions: from the oldest to the newest of any of them.
+std::pair<std::optional<orv::Date>, std::optional<orv::Date>>
+searchOperationSpan(ORVCAccountingContext& context, const QList<std::shared_ptr<ORVCAccountingAccountBase>>& accounts,
+                    const QSet<const ORVCAccountingAccountBase*>& accountSet)
+{
+    std::optional<std::optional<orv::Date>> oldest = searchOperationEdgeDateNearTheEnd(context, accountSet, true);
+    std::optional<std::optional<orv::Date>> newest = searchOperationEdgeDateNearTheEnd(context, accountSet, false);
+    if (oldest && newest)
+        return {*oldest, *newest};
+    std::optional<orv::Date> eachOldest;
+    std::optional<orv::Date> eachNewest;
+    for (const auto& account : accounts) {
+        if (const auto date = oldest ? std::nullopt : oldestTransactionDate(*account))
+            eachOldest = eachOldest ? eachOldest->earlierDate(*date) : *date;
+        if (const auto date = newest ? std::nullopt : newestTransactionDate(*account))
+            eachNewest = eachNewest ? eachNewest->laterDate(*date) : *date;
+    }
+    return {oldest ? *oldest : eachOldest, newest ? *newest : eachNewest};
+}
+
 // Whether the bounds the user gave both stand on the same side of zero (or are both zero).
 bool searchBoundsOnOneSide(const orv::Decimal& minimum, const orv::Decimal& maximum)
 {
@@ -150,16 +202,10 @@ QVariant ORVSearchOperation::performOperationWithAccountingContext(const std::sh
     if (!context || !m_specification || isCancelled())
         return {};
     const QList<std::shared_ptr<ORVCAccountingAccountBase>> accounts = searchOperationAccounts(*m_specification, *context);
-    std::optional<orv::Date> oldest;
-    std::optional<orv::Date> newest;
     QSet<const ORVCAccountingAccountBase*> accountSet;
-    for (const auto& account : accounts) {
+    for (const auto& account : accounts)
         accountSet.insert(account.get());
-        if (const auto date = oldestTransactionDate(*account))
-            oldest = oldest ? oldest->earlierDate(*date) : *date;
-        if (const auto date = newestTransactionDate(*account))
-            newest = newest ? newest->laterDate(*date) : *date;
-    }
+    const auto [oldest, newest] = searchOperationSpan(*context, accounts, accountSet);
     if (!oldest || !newest)
         return {};
 

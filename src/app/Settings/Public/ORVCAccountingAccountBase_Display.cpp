@@ -149,16 +149,41 @@ std::shared_ptr<ORVCAccountingDataStore> ORVDisplayDataStoreOf(const ORVCAccount
 // picture looked up before still shows what the store would read. Built-in pictures never change.
 struct ORVDisplayOwnPicture {
     std::weak_ptr<const orv::KeyValueCoding> category;
+    const ORVCAccountingCategory* owner = nullptr; // valid while `category` stands
     QString imageID;
     QImage picture;
 };
 
 struct ORVDisplayOwnPictures {
     quint64 generation = 0;
-    QHash<const ORVCAccountingCategory*, ORVDisplayOwnPicture> byCategory;
+    // By the category's address as an account: a row asks by its account, and one found here is
+    // known to be a category without asking the type system.
+    QHash<const ORVCAccountingAccountBase*, ORVDisplayOwnPicture> byCategory;
 };
 
 constexpr qsizetype ORVDisplayOwnPicturesLimit = 4096;
+
+// This thread's remembered pictures, emptied when an image index changed since they were read.
+ORVDisplayOwnPictures& ORVDisplayRememberedPictures(quint64 generation)
+{
+    thread_local ORVDisplayOwnPictures remembered;
+    if (remembered.generation != generation || remembered.byCategory.size() > ORVDisplayOwnPicturesLimit) {
+        remembered.byCategory.clear();
+        remembered.generation = generation;
+    }
+    return remembered;
+}
+
+// The own picture remembered for the account while it is the same live category with the same
+// image id; null otherwise.
+const QImage* ORVDisplayRememberedOwnPicture(const ORVCAccountingAccountBase& account)
+{
+    const ORVDisplayOwnPictures& remembered = ORVDisplayRememberedPictures(ORVCategoryImageStore::categoryImageIndexGeneration());
+    const auto found = remembered.byCategory.constFind(&account);
+    if (found == remembered.byCategory.constEnd() || found->category.expired() || found->imageID != found->owner->imageID())
+        return nullptr;
+    return &found->picture;
+}
 
 // The category's own picture by its image id (a built-in picture of that name, else the
 // document's stored picture of that id); null when the id names none.
@@ -173,23 +198,16 @@ QImage ORVDisplayLookUpOwnCategoryImage(const ORVCAccountingCategory& category, 
 
 QImage ORVDisplayOwnCategoryImage(const ORVCAccountingCategory& category)
 {
+    if (const QImage* known = ORVDisplayRememberedOwnPicture(category))
+        return *known;
     const QString imageID = category.imageID();
     if (imageID.isEmpty())
         return {};
-    thread_local ORVDisplayOwnPictures remembered;
     const quint64 generation = ORVCategoryImageStore::categoryImageIndexGeneration();
-    if (remembered.generation != generation || remembered.byCategory.size() > ORVDisplayOwnPicturesLimit) {
-        remembered.byCategory.clear();
-        remembered.generation = generation;
-    }
-    if (const auto found = remembered.byCategory.constFind(&category); found != remembered.byCategory.constEnd()) {
-        if (found->imageID == imageID && !found->category.expired())
-            return found->picture;
-    }
     QImage picture = ORVDisplayLookUpOwnCategoryImage(category, imageID);
     // Remembered only when no index changed meanwhile: under the generation read before the lookup.
     if (!picture.isNull() && ORVCategoryImageStore::categoryImageIndexGeneration() == generation)
-        remembered.byCategory.insert(&category, {category.weak_from_this(), imageID, picture});
+        ORVDisplayRememberedPictures(generation).byCategory.insert(&category, {category.weak_from_this(), &category, imageID, picture});
     return picture;
 }
 
@@ -228,6 +246,9 @@ QStringList fullyQualifiedDisplayNameKeyPaths()
 
 QImage image(const ORVCAccountingAccountBase& account)
 {
+    // Every row asks: a category whose picture this thread remembers is answered first.
+    if (const QImage* known = ORVDisplayRememberedOwnPicture(account))
+        return *known;
     if (const auto* category = dynamic_cast<const ORVCAccountingCategory*>(&account))
         return ORVDisplayCategoryImage(*category);
     if (account.accountKind() == ORVCAccountKindBalanceSheet)

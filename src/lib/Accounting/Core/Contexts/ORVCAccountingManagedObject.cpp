@@ -71,7 +71,15 @@ QVariant ORVCAccountingManagedObject::storedValueAt(int slot) const
 
 QString ORVCAccountingManagedObject::stringAt(int slot) const
 {
-    return storedValueAt(slot).toString();
+    // Read in place: a copy of the stored value only to convert it costs two reference counts and
+    // two calls through its type for every text a row shows.
+    const orv::PropertySlot* bound = slotAt(slot);
+    if (!bound)
+        return {};
+    const QVariant& value = valueInSlot(*bound);
+    if (value.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(value.constData());
+    return value.toString();
 }
 
 std::optional<orv::Date> ORVCAccountingManagedObject::dateAt(int slot) const
