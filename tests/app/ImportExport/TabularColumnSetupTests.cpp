@@ -16,6 +16,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
@@ -200,6 +201,47 @@ TEST_F(ColumnSetupClicks, PictureOfTheTableWithMeaningsChosen)
     for (int column = 0; column < 4; ++column)
         EXPECT_GE(header->sectionSize(column), header->sectionSizeFromContents(column).width()) << column;
     apptest::renderWidget(table, QStringLiteral("ImportExport/column-picker-chosen"));
+}
+
+// Each row is as tall as fitting its texts and its number makes it, shown and before: plain rows
+// share one measure, rows with a line break, text in another script or no text at all have their own.
+TEST(TabularColumnSetup, RowsAreAsTallAsTheirTexts)
+{
+    const QList<QStringList> rows = {
+        {"Date", "Payee", "Amount"},
+        {"01/02/2021", "Corner Shop", "5.00"},
+        {"01/03/2021", "Two\nlines", "6.00"},
+        {"", "", ""},
+        {"01/04/2021", "\u6771\u4eac\u5546\u5e97", "7.00"},
+        {"01/05/2021", "Three\r\nline\nnote", "8.00"},
+        {"01/06/2021", "Caf\u00e9", "9.00"},
+    };
+    ORVFileImportTabularDataSetupTableViewController controller(rows);
+    QTableView* table = controller.tableView();
+    QTableView fitted; // the same rows fitted one by one
+    fitted.setModel(controller.model());
+    fitted.setWordWrap(false);
+    fitted.setAlternatingRowColors(true);
+    fitted.verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    const auto expectFitted = [&](const char* when) {
+        ASSERT_EQ(table->model()->rowCount(), int(rows.size()));
+        for (int row = 0; row < int(rows.size()); ++row)
+            EXPECT_EQ(table->rowHeight(row), fitted.rowHeight(row)) << when << " row " << row;
+        EXPECT_GT(table->rowHeight(2), table->rowHeight(1)) << when;
+        EXPECT_GT(table->rowHeight(5), table->rowHeight(2)) << when;
+    };
+    expectFitted("made");
+    QFont larger = table->font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.5);
+    table->setFont(larger);
+    fitted.setFont(larger);
+    table->resize(640, 320);
+    table->show();
+    fitted.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(table));
+    expectFitted("shown in a larger font");
+    apptest::renderWidget(table, QStringLiteral("ImportExport/column-picker-row-heights"));
+    table->close();
 }
 
 class ColumnPickerStepTest : public testing::Test {

@@ -78,13 +78,23 @@ LineItems emphasizedRows(const LineItems& shown, const orv::Date& now, LineItems
     return newer;
 }
 
-// The line items of the remembered selection and of the splits to expand.
-void lookUpRemembered(const ReloadRequest& request, Reloaded& reloaded)
+// The line items of the remembered selection and of the splits to expand. Those among the rows
+// just read (`read`) are taken from them; only the others are looked up one by one (a bulk edit
+// remembers thousands, each a read of its own).
+void lookUpRemembered(const ReloadRequest& request, Reloaded& reloaded, const LineItems& read = {})
 {
+    QHash<QString, std::shared_ptr<ORVCAccountingLineItem>> byId;
+    const qsizetype remembered =
+        (request.idsToSelect ? request.idsToSelect->size() : 0) + (request.idsToExpand ? request.idsToExpand->size() : 0);
+    if (remembered > 0) {
+        byId.reserve(read.size());
+        for (const auto& lineItem : read)
+            byId.insert(lineItem->uniqueID(), lineItem);
+    }
     const auto lookUp = [&](const QStringList& ids, LineItems& into) {
         for (const QString& id : ids)
-            if (const auto lineItem = lineItemForId(*request.context, id))
-                into.append(lineItem);
+            if (auto lineItem = byId.value(id); lineItem || (lineItem = lineItemForId(*request.context, id)))
+                into.append(std::move(lineItem));
     };
     if (request.idsToSelect)
         lookUp(*request.idsToSelect, reloaded.toSelect);
@@ -144,7 +154,7 @@ void reloadWhole(const ReloadRequest& request, const std::shared_ptr<ORVCAccount
         shown = other;
     }
     reloaded.shown = shown;
-    lookUpRemembered(request, reloaded);
+    lookUpRemembered(request, reloaded, all);
 }
 
 } // namespace

@@ -36,6 +36,9 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // A sum that becomes none, naming the missing pairs, as soon as one part needs a rate that is not
@@ -65,6 +68,13 @@ orv::Date overviewSummaryShift(const orv::Calendar& calendar, const orv::Date& d
 orv::Date overviewSummaryUp(const orv::Calendar& calendar, const orv::Date& date, orv::CalendarUnit unit)
 {
     return orvfDateByRoundingDateUpToCalendarUnit(calendar, date, unit).value_or(date);
+}
+
+// The start of the first of the twelve months shown and the end of the last (the current month).
+std::pair<orv::Date, orv::Date> overviewSummaryMonthsShown(const orv::Calendar& calendar, const orv::Date& endOfToday)
+{
+    const orv::Date monthEnd = overviewSummaryUp(calendar, endOfToday, orv::CalendarUnitMonth);
+    return {overviewSummaryShift(calendar, monthEnd, -12, orv::CalendarUnitMonth), monthEnd};
 }
 
 orv::Date overviewSummaryDown(const orv::Calendar& calendar, const orv::Date& date, orv::CalendarUnit unit)
@@ -165,8 +175,11 @@ QVariant ORVOverviewSummaryOperation::performOperationWithAccountingContext(cons
     ORVCAccountingBudgetReport spending(context, nullptr, run.spendingSources, run.spendingDestinations, {},
                                         spendingDestination->includeUncategorizedIncome(),
                                         spendingDestination->includeUncategorizedExpense());
+    // Loaded for the year back and the twelve months shown, which end with the current month: every
+    // range asked of it below is then answered from what was loaded.
     const orv::Date yearBack = overviewSummaryShift(run.calendar, run.endOfToday, -1, orv::CalendarUnitYear);
-    spending.loadBudgetDataFromDate(yearBack, run.endOfToday, [this] { return isCancelled(); });
+    const auto [firstMonth, monthEnd] = overviewSummaryMonthsShown(run.calendar, run.endOfToday);
+    spending.loadBudgetDataFromDate(std::min(yearBack, firstMonth), std::max(run.endOfToday, monthEnd), [this] { return isCancelled(); });
 
     sendSavingsRates(run, spending);
     PortfolioLookup portfolios;
@@ -218,6 +231,12 @@ void ORVOverviewSummaryOperation::sendSavingsRates(Run& run, ORVCAccountingBudge
                 break;
             if (!node)
                 continue;
+            // The loaded amounts answer without the line items where they are of the one currency.
+            if (const auto sides = node->cachedSideTotalsFromStartDate(start, run.endOfToday, run.currency)) {
+                income = income.adding({sides->decreases, {}});
+                expenses = expenses.adding({sides->increases, {}});
+                continue;
+            }
             const ORVCAccountingLineItemList lineItems = node->lineItemsFromStartDate(start, run.endOfToday);
             income = income.adding(ORVReportCurrencyConversion::totalForLineItems(lineItems, run.currency, ORVCAccountingSumDecreases));
             expenses = expenses.adding(ORVReportCurrencyConversion::totalForLineItems(lineItems, run.currency, ORVCAccountingSumIncreases));
@@ -337,8 +356,7 @@ void ORVOverviewSummaryOperation::sendTagSpending(Run& run, ORVCAccountingBudget
 
 void ORVOverviewSummaryOperation::sendMonths(Run& run, ORVCAccountingBudgetReport& spending)
 {
-    const orv::Date monthEnd = overviewSummaryUp(run.calendar, run.endOfToday, orv::CalendarUnitMonth);
-    const orv::Date firstMonth = overviewSummaryShift(run.calendar, monthEnd, -12, orv::CalendarUnitMonth);
+    const auto [firstMonth, monthEnd] = overviewSummaryMonthsShown(run.calendar, run.endOfToday);
     const orv::DecimalBehavior* rounding = overviewSummaryRounding(run.currency);
     QList<orv::Date> boundaries;
     for (qint64 month = 0; month <= 12 && !isCancelled(); ++month)

@@ -3,10 +3,38 @@
 #include "ImportExport/Presenters/ORVTabularColumnSetupModel.h"
 #include "ImportExport/Views/ORVPopUpTableHeaderView.h"
 
+#include <QEvent>
+#include <QHeaderView>
 #include <QMenu>
 #include <QTableView>
 
 #include <algorithm>
+
+namespace {
+
+// Texts that a row may not share its height with a plain row for: a line break makes more lines,
+// a character past Latin-1 may be drawn in a taller fallback font.
+bool tabularTextNeedsItsOwnHeight(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar character) { return character.unicode() > 0xff || character == u'\n' || character == u'\r'; });
+}
+
+// A row with no text at all is as tall as its number only.
+bool tabularRowNeedsItsOwnHeight(const QStringList& row)
+{
+    return std::all_of(row.cbegin(), row.cend(), [](const QString& text) { return text.isEmpty(); })
+        || std::any_of(row.cbegin(), row.cend(), tabularTextNeedsItsOwnHeight);
+}
+
+// The height fitting a row's texts and its number in the header gives it.
+int tabularFittedRowHeight(const QTableView& view, int row)
+{
+    const QAbstractItemView& items = view; // the table's own measure, through the public door
+    return std::max(items.sizeHintForRow(row), view.verticalHeader()->sectionSizeHint(row));
+}
+
+} // namespace
 
 ORVFileImportTabularDataSetupTableViewController::ORVFileImportTabularDataSetupTableViewController(QList<QStringList> tableRows,
                                                                                                    QObject* parent)
@@ -32,7 +60,9 @@ QTableView* ORVFileImportTabularDataSetupTableViewController::tableView()
         m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_tableView->setWordWrap(false);
         m_tableView->setAlternatingRowColors(true);
-        m_tableView->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        m_tableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        fitRowHeights();
+        m_tableView->installEventFilter(this);
         m_headerView->setMinimumSectionSize(m_headerView->sectionSizeFromContents(0).width());
         m_tableView->resizeColumnsToContents();
         for (int column = 0; column < m_model->columnCount(); ++column)
@@ -47,6 +77,31 @@ QTableView* ORVFileImportTabularDataSetupTableViewController::tableView()
         m_tableView->setProperty("orvOutOfTabOrderByDesign", true);
     }
     return m_tableView;
+}
+
+// Every row as tall as its texts make it. Rows of plain single-line texts are all as tall as one
+// another, so one of them is measured for all; only the others are measured on their own (a
+// large file's rows each laid out their texts when the table was shown).
+void ORVFileImportTabularDataSetupTableViewController::fitRowHeights()
+{
+    const QList<QStringList>& rows = m_model->tableRows();
+    QHeaderView* header = m_tableView->verticalHeader();
+    const auto plain = std::find_if_not(rows.cbegin(), rows.cend(), tabularRowNeedsItsOwnHeight);
+    if (plain != rows.cend())
+        header->setDefaultSectionSize(tabularFittedRowHeight(*m_tableView, int(plain - rows.cbegin())));
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        if (tabularRowNeedsItsOwnHeight(rows.at(row)))
+            header->resizeSection(int(row), tabularFittedRowHeight(*m_tableView, int(row)));
+    }
+}
+
+bool ORVFileImportTabularDataSetupTableViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    // The table's font and style are its window's once it is placed and shown.
+    const bool restyled = event->type() == QEvent::Polish || event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange;
+    if (restyled && watched == m_tableView.data())
+        fitRowHeights();
+    return QObject::eventFilter(watched, event);
 }
 
 ORVPopUpTableHeaderView* ORVFileImportTabularDataSetupTableViewController::headerView()

@@ -53,7 +53,12 @@ public:
     // chosen now; the column keeps its own at either end.
     void stepColumn(int modelColumn, int step);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void fitRowHeights();
+
     ORVTabularColumnSetupModel* m_model;
     QPointer<QTableView> m_tableView;
     QPointer<ORVPopUpTableHeaderView> m_headerView;

@@ -362,6 +362,25 @@ ORVCAccountingBudgetReportDestinationAccount::totalActualAmountFromStartDate(orv
     return totalForLineItems(lineItems, currency, ORVCAccountingSumAll, exchangeRateHandler());
 }
 
+std::optional<ORVCAccountingBudgetReportDestinationAccount::SideTotals>
+ORVCAccountingBudgetReportDestinationAccount::cachedSideTotalsFromStartDate(orv::Date start, orv::Date end,
+                                                                            const std::shared_ptr<ORVCAccountingCurrency>& currency) const
+{
+    if (!cacheCovers(start, end) || !m_tagIDs.isEmpty() || m_cachedMixedCurrencies || (currency && currency.get() != m_cachedCurrency))
+        return std::nullopt;
+    const auto [first, last] = cachedIndexRange(start, end);
+    SideTotals totals;
+    orv::Error failure;
+    for (qsizetype i = first; i < last; ++i) {
+        const orv::Decimal& amount = m_cachedAmounts[i];
+        if (amount.sign() < 0)
+            totals.decreases = totals.decreases.adding(amount, nullptr, &failure);
+        else if (amount.sign() > 0)
+            totals.increases = totals.increases.adding(amount, nullptr, &failure);
+    }
+    return totals;
+}
+
 std::optional<orv::Decimal> ORVCAccountingBudgetReportDestinationAccount::deepTotalActualAmountFromStartDate(
     orv::Date start, orv::Date end, const std::shared_ptr<ORVCAccountingCurrency>& currency) const
 {

@@ -102,6 +102,15 @@ public:
     QList<VersionRef> scheduledTemplateSelectors() const;
     ORVCAccountingLineItemList lineItemsFromStartDate(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end) const;
     ORVCAccountingLineItemList deepLineItemsFromStartDate(const std::optional<orv::Date>& start, const std::optional<orv::Date>& end) const;
+    // The sums of the range's decreases and of its increases in the currency, added from the
+    // amounts read at loading when the loaded line items cover the range in that one currency
+    // (the figures totalForLineItems gives for lineItemsFromStartDate); none when they do not.
+    struct SideTotals {
+        orv::Decimal decreases;
+        orv::Decimal increases;
+    };
+    std::optional<SideTotals> cachedSideTotalsFromStartDate(orv::Date start, orv::Date end,
+                                                            const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
     std::optional<orv::Decimal> totalActualAmountFromStartDate(orv::Date start, orv::Date end,
                                                                const std::shared_ptr<ORVCAccountingCurrency>& currency) const;
     std::optional<orv::Decimal> deepTotalActualAmountFromStartDate(orv::Date start, orv::Date end,

@@ -355,16 +355,29 @@ std::optional<ORVCAccountingRegisterRows> registerFetchRows(const ORVCAccounting
     return registerFetchHoldRows(account, context, registerFetchCast(*fetched), error);
 }
 
+// Whether the context, or a parent it reads through, holds unsaved changes: the rows then reach
+// the context with those changes laid over them, and a sort asked of the fetch is made in memory
+// after the read, key path by key path.
+bool registerFetchReadsThroughChanges(const orv::ManagedObjectContext& context)
+{
+    if (context.hasChanges())
+        return true;
+    for (auto parent = context.parentContext(); parent; parent = parent->parentContext())
+        if (parent->hasChanges())
+            return true;
+    return false;
+}
+
 // The rows the query selects in register order, the store sorting every row of the account.
 std::optional<ORVCAccountingRegisterRows> registerFetchSortedRows(const ORVCAccountingAccountBase& account,
                                                                   orv::ManagedObjectContext& context,
                                                                   const ORVCAccountingRegisterQuery& query, orv::Error* error)
 {
-    // Without unsaved changes here the store sorts in SQL (a join on the transaction) and limits
-    // there. With changes it would sort in memory after reading the transactions for the sort
-    // and letting them go again; then the rows are fetched unsorted and sorted here, over the
+    // Without unsaved changes here or above the store sorts in SQL (a join on the transaction) and
+    // limits there. With changes it would sort in memory after reading the transactions for the
+    // sort and letting them go again; then the rows are fetched unsorted and sorted here, over the
     // transactions read once below.
-    const bool sortHere = context.hasChanges() && query.fetchLimit == 0;
+    const bool sortHere = query.fetchLimit == 0 && registerFetchReadsThroughChanges(context);
     auto rows = registerFetchRows(account, context, query, !sortHere, error);
     if (rows && sortHere)
         registerFetchSort(rows->lineItems, query.newestFirst);

@@ -229,6 +229,13 @@ TEST_F(RegisterPageFixture, AChildOfAContextWithUnsavedChangesReadsItsPagesWhole
 {
     bookRows();
     book.perform([&] { registertest::book(book, book.a.checking, day(pageTestDailyRows + 20 + pageTestTailRows + 1), "600"); });
+    QList<orv::ManagedObjectID> parentOrder; // the register as the parent reads it, its change in it
+    book.perform([&] {
+        const auto rows = orvcFetchRegisterRows(*book.a.checking, *book.moc(), {});
+        ASSERT_TRUE(rows);
+        for (const auto& lineItem : rows->lineItems)
+            parentOrder.append(lineItem->objectID());
+    });
     orv::Error error;
     const auto child = book.context->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, &error);
     ASSERT_TRUE(child) << error.debugDescription().toStdString();
@@ -243,6 +250,10 @@ TEST_F(RegisterPageFixture, AChildOfAContextWithUnsavedChangesReadsItsPagesWhole
         ASSERT_TRUE(whole);
         ASSERT_EQ(whole->lineItems.size(), pageTestCheckingRows + 1);
         EXPECT_EQ(whole->lineItems.last()->accountAmount(), dec("600")) << "the parent's unsaved row ends the register";
+        QList<orv::ManagedObjectID> childOrder;
+        for (const auto& lineItem : whole->lineItems)
+            childOrder.append(lineItem->objectID());
+        EXPECT_EQ(childOrder, parentOrder) << "the child's rows in the parent's register order";
         EXPECT_EQ(orvcCountRegisterRows(*account, context), whole->lineItems.size());
         const auto last = orvcFetchRegisterPage(*account, context, whole->lineItems.size() - 10, 10);
         ASSERT_TRUE(last);
