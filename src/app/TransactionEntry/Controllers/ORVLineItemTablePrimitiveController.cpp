@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -122,6 +123,7 @@ void ORVLineItemTablePrimitiveController::reloadTable()
     m_specialRows.clear();
     m_laidOutLineItems.clear();
     m_laidOutObjects.clear();
+    m_recentlyLaidOutObjects.clear();
     m_prefetchedLineItems.clear();
     m_prefetchedObjects.clear();
     m_enteringRowReads.clear();
@@ -375,6 +377,10 @@ void ORVLineItemTablePrimitiveController::tablePrimitiveWillLayOutRowsAtIndexPat
     QSet<const void*> members;
     QList<orv::ManagedObjectRef> objects = ORVLineItemTableRowReads::readRowsTogether(candidates, &members);
     // Replaced only now: what the staying rows reach was held through the read.
+    if (!m_laidOutObjects.isEmpty())
+        m_recentlyLaidOutObjects.append(std::exchange(m_laidOutObjects, {}));
+    while (m_recentlyLaidOutObjects.size() > recentlyLaidOutRuns)
+        m_recentlyLaidOutObjects.removeFirst();
     m_laidOutObjects = std::move(objects);
     m_laidOutLineItems = std::move(members);
     fitCheckNumberColumnToLineItems(candidates);

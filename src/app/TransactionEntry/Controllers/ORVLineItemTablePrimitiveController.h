@@ -286,6 +286,10 @@ private:
     // view change (so the rows read nothing one by one while they are built and shown).
     QSet<const void*> m_laidOutLineItems;
     QList<orv::ManagedObjectRef> m_laidOutObjects;
+    // What the last few runs of rows in view reached, newest last: paging back up or down to rows
+    // just seen finds their relationships loaded instead of reading them again.
+    static constexpr qsizetype recentlyLaidOutRuns = 4;
+    QList<QList<orv::ManagedObjectRef>> m_recentlyLaidOutObjects;
     // A row asked for outside those (a height measured, a row looked at by a command): the rows
     // around it are read the same way, and held until the next such row.
     QSet<const void*> m_prefetchedLineItems;

@@ -7,7 +7,9 @@
 #include "Layout/Rows/ORVCLayoutRowPrimitive.h"
 #include "Layout/Styles/ORVCLayoutXMLStyle.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPalette>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -16,6 +18,20 @@ ORVMLayoutViewPool& ORVMLayoutButtonPrimitivesRadioPool()
 {
     static ORVMLayoutViewPool pool([] { return std::make_shared<ORVMLayoutWidgetView>(new ORVMLayoutRadioButtonWidget); });
     return pool;
+}
+
+// The process-wide pool of idle push buttons: the rows of a table give theirs back as they scroll
+// away and take them again for the rows that come into view (a button is configured whole each
+// time it is taken). A few screens of rows' worth are kept; the pool is emptied while the
+// application object goes away, since widgets must not outlive it.
+ORVMLayoutViewPool& ORVMLayoutButtonPrimitivesPushPool()
+{
+    constexpr qsizetype mostKept = 256;
+    static auto* pool = [] {
+        qAddPostRoutine([] { ORVMLayoutButtonPrimitivesPushPool().clear(); });
+        return new ORVMLayoutViewPool([] { return std::make_shared<ORVMLayoutWidgetView>(new ORVMLayoutButtonWidget); }, mostKept);
+    }();
+    return *pool;
 }
 
 template <typename Widget>
@@ -171,28 +187,34 @@ void ORVMLayoutButtonPrimitive::configureWidget(QAbstractButton* button)
     widget->setCheckable(ORVMLayoutButtonPrimitivesIsCheckable(borderStyle));
     widget->setLayoutDirection(imagePosition == QLatin1String("trailing") ? Qt::RightToLeft : Qt::LeftToRight);
     widget->setChecked(m_state != 0);
-    if (style()) {
-        if (const std::optional<QColor> color = style()->textColor()) {
-            QPalette palette = widget->palette();
-            palette.setColor(QPalette::ButtonText, *color);
-            widget->setPalette(palette);
-        }
+    const std::optional<QColor> color = style() ? style()->textColor() : std::nullopt;
+    if (color) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::ButtonText, *color);
+        widget->setPalette(palette);
+    } else if (widget->testAttribute(Qt::WA_SetPalette)) {
+        widget->setPalette(QPalette()); // a pooled widget drops the colour of the button it showed before
     }
 }
 
 ORVCLayoutNativeViewPtr ORVMLayoutButtonPrimitive::useNSViewFromCache()
 {
-    auto* widget = new ORVMLayoutButtonWidget;
-    configureWidget(widget);
-    widget->button = this;
-    return std::make_shared<ORVMLayoutWidgetView>(widget);
+    std::shared_ptr<ORVMLayoutWidgetView> view = ORVMLayoutButtonPrimitivesPushPool().take();
+    if (auto* widget = dynamic_cast<ORVMLayoutButtonWidget*>(view->widget())) {
+        configureWidget(widget);
+        widget->button = this;
+    }
+    return view;
 }
 
 void ORVMLayoutButtonPrimitive::returnNSViewToCache(const ORVCLayoutNativeViewPtr& view)
 {
-    // Not pooled: the view and its widget go away; only the link back is cut.
-    if (auto* widget = ORVMLayoutButtonPrimitivesWidget<ORVMLayoutButtonWidget>(view))
-        widget->button = nullptr;
+    auto* widget = ORVMLayoutButtonPrimitivesWidget<ORVMLayoutButtonWidget>(view);
+    if (!widget)
+        return;
+    widget->button = nullptr;
+    widget->setDown(false);
+    ORVMLayoutButtonPrimitivesPushPool().give(view);
 }
 
 bool ORVMLayoutButtonPrimitive::buttonClicked(QObject* sender)

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 
+#include <utility>
+
 namespace {
 ORVMMenuButton* ORVMLayoutMenuButtonPrimitiveWidget(const ORVCLayoutNativeViewPtr& view)
 {
@@ -221,11 +223,12 @@ void ORVMLayoutMenuButtonPrimitive::calculateContentSizeMetrics(ORVCLayoutSizeMe
     metrics.weightedVerticalCenter = metrics.size.height() / 2;
 }
 
-void ORVMLayoutMenuButtonPrimitive::configureButton(ORVMMenuButton* button) const
+void ORVMLayoutMenuButtonPrimitive::configureButton(ORVMMenuButton* button, bool withMenu) const
 {
     button->applyType(m_buttonType);
     applyTitle(m_text, button);
-    applyMenu(m_menu, button);
+    if (withMenu)
+        applyMenu(m_menu, button);
     button->setFont(font());
     button->setIcon(m_image);
     button->setChecked(m_state != 0);
@@ -241,18 +244,28 @@ void ORVMLayoutMenuButtonPrimitive::updateNativeView()
 
 ORVCLayoutNativeViewPtr ORVMLayoutMenuButtonPrimitive::useNSViewFromCache()
 {
-    auto* button = new ORVMMenuButton;
-    configureButton(button);
+    ORVCLayoutNativeViewPtr view = std::exchange(m_offScreenView, nullptr);
+    ORVMMenuButton* button = ORVMLayoutMenuButtonPrimitiveWidget(view);
+    // The kept button keeps its menu while the items stay the ones it was made of.
+    const bool sameMenu = button && m_offScreenMenu == m_menu;
+    m_offScreenMenu.reset();
+    if (!button) {
+        button = new ORVMMenuButton;
+        view = std::make_shared<ORVMLayoutWidgetView>(button);
+    }
+    configureButton(button, !sameMenu);
     QObject::connect(button, &QAbstractButton::clicked, button, [this, button] { buttonClicked(button); });
-    return std::make_shared<ORVMLayoutWidgetView>(button);
+    return view;
 }
 
 void ORVMLayoutMenuButtonPrimitive::returnNSViewToCache(const ORVCLayoutNativeViewPtr& view)
 {
-    // Not pooled: the button and its menu go with the view; only the links back are cut.
+    // Kept with its menu for this primitive alone (its next time on screen); the link back is cut
+    // meanwhile.
     if (ORVMMenuButton* button = ORVMLayoutMenuButtonPrimitiveWidget(view)) {
         QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
-        button->setButtonMenu(nullptr);
+        m_offScreenView = view;
+        m_offScreenMenu = m_menu;
     }
 }
 

@@ -73,7 +73,7 @@ protected:
 
 private:
     void updateNativeView();
-    void configureButton(ORVMMenuButton* button) const;
+    void configureButton(ORVMMenuButton* button, bool withMenu = true) const;
 
     bool m_allowsMultipleSelection = false;
     std::optional<QFont> m_font;
@@ -83,4 +83,8 @@ private:
     int m_buttonType = ORVMMenuButton::RoundedMomentary;
     qint64 m_state = 0;
     quint64 m_preferredLength = 0;
+    // The button shown last, kept hidden while the primitive is off screen (scrolled away), so
+    // that coming back into view shows it again instead of making a new one.
+    ORVCLayoutNativeViewPtr m_offScreenView;
+    std::optional<ORVMMenuButtonMenu> m_offScreenMenu; // the items of the kept button's menu
 };

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include <utility>
+
 namespace {
 // A user-visible text, looked up in the application's translations with the English text as key.
 QString ORVMLayoutSearchFieldPrimitiveText(const char* english)
@@ -201,7 +203,13 @@ void ORVMLayoutSearchFieldPrimitive::configureWidget(ORVMLayoutTextField* widget
 
 ORVCLayoutNativeViewPtr ORVMLayoutSearchFieldPrimitive::useNSViewFromCache()
 {
-    ORVCLayoutNativeViewPtr view = ORVMLayoutTextFieldPrimitive::useNSViewFromCache();
+    ORVCLayoutNativeViewPtr view = std::exchange(m_offScreenView, nullptr);
+    if (ORVMLayoutSearchField* kept = ORVMLayoutSearchFieldPrimitiveWidget(view)) {
+        configureWidget(kept);
+        kept->textFieldPrimitive = this;
+    } else {
+        view = ORVMLayoutTextFieldPrimitive::useNSViewFromCache();
+    }
     if (ORVMLayoutSearchField* field = ORVMLayoutSearchFieldPrimitiveWidget(view)) {
         field->searchFieldPrimitive = this;
         field->setFocusPolicy(m_wantsFirstResponder ? Qt::StrongFocus : Qt::NoFocus);
@@ -211,9 +219,12 @@ ORVCLayoutNativeViewPtr ORVMLayoutSearchFieldPrimitive::useNSViewFromCache()
 
 void ORVMLayoutSearchFieldPrimitive::returnNSViewToCache(const ORVCLayoutNativeViewPtr& view)
 {
-    if (ORVMLayoutSearchField* field = ORVMLayoutSearchFieldPrimitiveWidget(view))
+    ORVMLayoutSearchField* field = ORVMLayoutSearchFieldPrimitiveWidget(view);
+    if (field)
         field->searchFieldPrimitive = nullptr;
     ORVMLayoutTextFieldPrimitive::returnNSViewToCache(view);
+    if (field)
+        m_offScreenView = view;
 }
 
 QVariant ORVMLayoutSearchFieldPrimitive::valueForKey(const QString& key) const

@@ -87,4 +87,7 @@ private:
 
     bool m_wantsFirstResponder = true;
     QStringList m_recentSearches;
+    // The field shown last, kept hidden while the search field is off screen (scrolled away), so
+    // that coming back into view shows it again instead of making a new one.
+    ORVCLayoutNativeViewPtr m_offScreenView;
 };

@@ -109,7 +109,7 @@ std::shared_ptr<ORVMLayoutWidgetView> ORVMLayoutViewPool::take()
 void ORVMLayoutViewPool::give(const ORVCLayoutNativeViewPtr& view)
 {
     auto widgetView = std::dynamic_pointer_cast<ORVMLayoutWidgetView>(view);
-    if (!widgetView)
+    if (!widgetView || (m_mostKept >= 0 && m_spare.size() >= m_mostKept))
         return;
     if (QWidget* widget = widgetView->widget())
         widget->hide();

@@ -38,15 +38,23 @@ private:
     bool m_editing = false;
 };
 
-// A class-wide pool of spare views: take one (or make one), give it back when unloaded.
+// A class-wide pool of spare views: take one (or make one), give it back when unloaded. A pool
+// with a most it keeps lets go of the views given beyond it.
 class ORV_MACOS_SUPPORT_EXPORT ORVMLayoutViewPool {
 public:
-    explicit ORVMLayoutViewPool(std::function<std::shared_ptr<ORVMLayoutWidgetView>()> make) : m_make(std::move(make)) {}
+    explicit ORVMLayoutViewPool(std::function<std::shared_ptr<ORVMLayoutWidgetView>()> make, qsizetype mostKept = -1)
+        : m_make(std::move(make)), m_mostKept(mostKept)
+    {
+    }
     std::shared_ptr<ORVMLayoutWidgetView> take();
     void give(const ORVCLayoutNativeViewPtr& view);
     qsizetype spareCount() const { return m_spare.size(); }
+    // Lets go of every spare view (while the application object goes away: widgets must not
+    // outlive it).
+    void clear() { m_spare.clear(); }
 
 private:
     std::function<std::shared_ptr<ORVMLayoutWidgetView>()> m_make;
+    qsizetype m_mostKept = -1;
     QList<std::shared_ptr<ORVMLayoutWidgetView>> m_spare;
 };

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -89,6 +90,50 @@ TEST(ButtonPrimitive, AClickGoesToTheOwnerElseTheChainElseBeeps)
             EXPECT_EQ(owner->lastRow.identifier, QStringLiteral("amount"));
         }
     }
+}
+
+// The rows of a table give their buttons back as they scroll away and the rows coming into view
+// take them: a widget that showed one button shows the next as a new widget would.
+TEST(ButtonPrimitive, AWidgetGivenBackShowsTheNextButtonAsANewWidgetWould)
+{
+    ORVMLayoutElements::initializeMacLayout();
+    ORVCLayoutXMLBuilder reader;
+    orv::Error error;
+    const std::optional<QHash<QString, QVariant>> keyed = reader.parseData(R"(<layout>
+        <style id="red"><property key="textColor" hexcolor="C00000"/></style>
+        <button id="toggle" style="red" borderStyle="inline">Red</button>
+      </layout>)",
+                                                                           QStringLiteral("pooled.layout"), &error);
+    ASSERT_TRUE(keyed.has_value()) << qPrintable(error.localizedDescription());
+    const auto toggle =
+        std::dynamic_pointer_cast<ORVMLayoutButtonPrimitive>(orv::objectFromVariant(keyed->value(QStringLiteral("toggle"))));
+    ASSERT_TRUE(toggle);
+    toggle->setState(1);
+    ORVMLayoutRootView view;
+    auto owner = std::make_shared<ButtonTestsOwner>();
+    view.setPrimitiveOwner(owner);
+    ButtonTestsShow(view, {toggle});
+    const QPointer<ORVMLayoutButtonWidget> shown = toggle->buttonWidget();
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(shown->isCheckable() && shown->isChecked());
+    ASSERT_EQ(shown->palette().color(QPalette::ButtonText), QColor(0xC0, 0, 0));
+    toggle->unloadViewIfNeeded(); // as a row leaving the rows in view does
+    ASSERT_FALSE(toggle->buttonWidget()) << "given back";
+
+    auto plain = ORVMLayoutButtonPrimitive::buttonWithTitle(QStringLiteral("Pay"), QStringLiteral("payNow:"));
+    ButtonTestsShow(view, {plain});
+    ORVMLayoutButtonWidget* widget = plain->buttonWidget();
+    ASSERT_TRUE(widget);
+    EXPECT_EQ(widget, shown.data()) << "the widget given back is taken again";
+    EXPECT_EQ(widget->text(), QStringLiteral("Pay"));
+    EXPECT_FALSE(widget->isCheckable());
+    EXPECT_FALSE(widget->isChecked());
+    EXPECT_FALSE(widget->isFlat());
+    EXPECT_EQ(widget->titleShift(), 0);
+    EXPECT_FALSE(widget->testAttribute(Qt::WA_SetPalette)) << "no colour of the button shown before";
+    EXPECT_EQ(widget->palette().color(QPalette::ButtonText), view.palette().color(QPalette::ButtonText));
+    widget->click();
+    EXPECT_EQ(owner->payments, 1) << "the click is the new button's";
 }
 
 // A borderless button (a figure that opens its editor) takes Return as it takes Space; a bordered

@@ -1,4 +1,6 @@
+#include "MacOSSupport/Controls/ORVMLayoutMenuButtonPrimitive.h"
 #include "MacOSSupport/Controls/ORVMLayoutSearchFieldPrimitive.h"
+#include "MacOSSupport/Controls/ORVMMenuButton.h"
 #include "MacOSSupport/Layout/ORVMLayoutRootView.h"
 #include "MacOSSupport/Xml/ORVMLayoutElements.h"
 #include "lib/MacOSSupport/Support/MacOSSupportTestSupport.h"
@@ -10,6 +12,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -121,6 +124,50 @@ TEST(SearchFieldPrimitive, MakeFirstResponderScrollsTheFieldInAndLoadsIt)
     ASSERT_TRUE(search->searchField());
     EXPECT_TRUE(search->searchField()->hasFocus());
     EXPECT_GT(scene.area->verticalScrollBar()->value(), 0);
+}
+
+// A page's header scrolled out of sight and back (a register's page down and up): its search
+// field and menu button come back in the widgets they had, showing what changed meanwhile.
+TEST(SearchFieldPrimitive, AFieldAndAMenuButtonScrolledAwayComeBackInTheWidgetsTheyHad)
+{
+    auto search = SearchFieldTestsField(true);
+    auto filter = std::make_shared<ORVMLayoutMenuButtonPrimitive>();
+    filter->setItems({QStringLiteral("All"), QStringLiteral("Cleared")});
+    QList<ORVCLayoutPrimitivePtr> primitives{search, filter};
+    for (int index = 0; index < 12; ++index)
+        primitives.append(MacOSSupportTest::FieldBox::make(QStringLiteral("row%1").arg(index), QSizeF(100, 60), false));
+    SearchFieldTestsWindow scene(primitives, QSize(300, 200));
+    ASSERT_TRUE(scene.active());
+    QPointer<ORVMLayoutSearchField> field = search->searchField();
+    QPointer<ORVMMenuButton> button = filter->menuButton();
+    ASSERT_TRUE(field && button && button->buttonMenu());
+    const QPointer<QMenu> menu = button->buttonMenu();
+    const auto scrollTo = [&](int value) {
+        scene.area->verticalScrollBar()->setValue(value);
+        scene.view->updatePrimitiveLayoutIfNeeded();
+    };
+
+    scrollTo(scene.area->verticalScrollBar()->maximum());
+    EXPECT_FALSE(search->searchField()) << "out of sight: unloaded";
+    EXPECT_FALSE(filter->menuButton());
+    ASSERT_TRUE(field && button) << "kept, not destroyed";
+    EXPECT_FALSE(field->isVisible());
+    search->setValue(QStringLiteral("rent"));
+    scrollTo(0);
+    EXPECT_EQ(search->searchField(), field.data());
+    EXPECT_EQ(field->text(), QStringLiteral("rent")) << "the value set while away";
+    EXPECT_EQ(field->searchFieldPrimitive, search.get());
+    EXPECT_EQ(filter->menuButton(), button.data());
+    EXPECT_EQ(button->buttonMenu(), menu.data()) << "the same items keep their menu";
+
+    scrollTo(scene.area->verticalScrollBar()->maximum());
+    filter->setItems({QStringLiteral("All"), QStringLiteral("Uncleared")});
+    scrollTo(0);
+    ASSERT_EQ(filter->menuButton(), button.data());
+    ASSERT_TRUE(button->buttonMenu());
+    const QList<QAction*> items = button->buttonMenu()->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items.at(1)->text(), QStringLiteral("Uncleared")) << "items changed while away are shown";
 }
 
 TEST(SearchFieldPrimitive, TheSearchGoesOutWhileTypingOrOnReturnAndTheCancelButtonEmptiesIt)
