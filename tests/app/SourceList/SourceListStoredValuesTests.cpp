@@ -97,12 +97,7 @@ protected:
     };
     Built build(const ORVDocumentSourceListNodes& previous, quint64 style = 0)
     {
-        auto operation = std::make_shared<ORVDocumentSourceListOperation>();
-        operation->setParentContext(document.accountingContext());
-        operation->setDisplayCurrencyID(document.displayCurrencyID());
-        operation->setSourceListNodes(previous);
-        operation->setSourceListStyle(style);
-        operation->start();
+        const auto operation = sourcelisttest::finishedBuild(document, previous, style);
         const auto sections = operation->sections();
         EXPECT_TRUE(sections.has_value());
         return {sections.value_or(ORVDocumentSourceListNodes()), operation->storedAccountsSection()};

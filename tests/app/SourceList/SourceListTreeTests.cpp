@@ -78,13 +78,7 @@ protected:
 
     ORVDocumentSourceListNodes build(const ORVDocumentSourceListNodes& previous = {}, quint64 style = 0)
     {
-        auto operation = std::make_shared<ORVDocumentSourceListOperation>();
-        operation->setParentContext(document.accountingContext());
-        operation->setDisplayCurrencyID(document.displayCurrencyID());
-        operation->setSourceListNodes(previous);
-        operation->setSourceListStyle(style);
-        operation->start();
-        const auto sections = operation->sections();
+        const auto sections = sourcelisttest::finishedBuild(document, previous, style)->sections();
         EXPECT_TRUE(sections.has_value());
         return sections.value_or(ORVDocumentSourceListNodes());
     }
