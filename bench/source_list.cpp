@@ -212,7 +212,8 @@ void SourceList(benchmark::State& state)
         buildTime += timer.restart();
         valued = 0;
         auto update = ORVDocumentSourceListOperations::makeNewValueUpdateOperationForItems(
-            *sections, [&](const ORVDocumentSourceListNodeRef& node, const QString& expanded, const QString& collapsed) {
+            *sections,
+            [&](const ORVDocumentSourceListNodeRef& node, const QString& expanded, const QString& collapsed) {
                 node->setExpandedValue(expanded);
                 node->setCollapsedValue(collapsed);
                 ++valued;
