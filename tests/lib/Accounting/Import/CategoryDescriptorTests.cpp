@@ -195,6 +195,49 @@ TEST(CategoryDescriptor, PathsNarrowFromParentToChild)
     });
 }
 
+TEST(CategoryDescriptor, PathsFoldTheirWordsAndFollowTheTreeDownAndAcross)
+{
+    DescriptorBook book;
+    book.perform([&] {
+        const auto home = book.category("Maison");
+        const auto power = book.category("Maison:Électricité");
+        const auto repairs = book.category("Maison:Électricité:Réparations");
+        book.category("Voyage");
+        const auto hotel = book.category("Voyage:Hôtel");
+        const auto cafe = book.category("Gifts:Café");
+        const auto pets = book.category("Pets 2024");
+        struct Case {
+            const char* name;
+            QStringList path;
+            bool matchAll;
+            ORVCAccountingCategoryRef expected;
+        };
+        const Case cases[] = {
+            {"case and accents", {"MAISON", "electricite"}, true, power},
+            {"the grandchild replaces its grandparent", {"maison", "reparations"}, true, repairs},
+            {"the child named first", {"ÉLECTRICITÉ", "maison"}, true, power},
+            {"a missing parent is passed over", {"xyz", "hotel"}, true, hotel},
+            {"a missing child leaves the parent", {"maison", "xyz"}, true, home},
+            {"unrelated, matchAll", {"maison", "hôtel"}, true, nullptr},
+            {"a parent that is not a category's", {"voyage", "cafe"}, true, nullptr},
+            {"a child under an unnamed parent", {"café"}, true, cafe},
+            {"digits", {"2024"}, true, pets},
+            // Letters of a name in another order are not the name's text.
+            {"the same letters out of order", {"0p"}, true, nullptr},
+            {"the same letters out of order, after a parent", {"pets", "4202"}, true, pets},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(book.path(c.path, c.matchAll), c.expected);
+        }
+        // A category moved in the same block is found below its new parent only.
+        orv::Error error;
+        ASSERT_TRUE(hotel->setParentAccount(home, &error));
+        EXPECT_EQ(book.path({"maison", "hotel"}, true), hotel);
+        EXPECT_EQ(book.path({"voyage", "hotel"}, true), nullptr);
+    });
+}
+
 TEST(CategoryDescriptor, TheFoldedNamesFollowChangesMadeInTheSameBlock)
 {
     DescriptorBook book;

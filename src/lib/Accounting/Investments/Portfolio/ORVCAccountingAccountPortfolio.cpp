@@ -21,6 +21,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 // ---- The reads of the account's trades ----
@@ -34,10 +35,15 @@ struct KeyedTrade {
     std::optional<orv::Date> creationTime;
 };
 
-// The account's order: transaction date, intra-day index, creation time (none first).
+// The account's order: transaction date, intra-day index, creation time (none first). The trades'
+// places are sorted rather than the trades, which are large to move.
 QList<ORVCAccountingPortfolioTrade> inAccountOrder(std::vector<KeyedTrade>& keyed)
 {
-    std::stable_sort(keyed.begin(), keyed.end(), [](const KeyedTrade& a, const KeyedTrade& b) {
+    std::vector<quint32> order(keyed.size());
+    std::iota(order.begin(), order.end(), quint32(0));
+    std::stable_sort(order.begin(), order.end(), [&keyed](quint32 left, quint32 right) {
+        const KeyedTrade& a = keyed[left];
+        const KeyedTrade& b = keyed[right];
         if (a.trade.date != b.trade.date)
             return a.trade.date < b.trade.date;
         if (a.intraDaySortIndex != b.intraDaySortIndex)
@@ -46,8 +52,8 @@ QList<ORVCAccountingPortfolioTrade> inAccountOrder(std::vector<KeyedTrade>& keye
     });
     QList<ORVCAccountingPortfolioTrade> trades;
     trades.reserve(qsizetype(keyed.size()));
-    for (KeyedTrade& entry : keyed)
-        trades.append(std::move(entry.trade));
+    for (const quint32 at : order)
+        trades.append(std::move(keyed[at].trade));
     return trades;
 }
 
@@ -60,21 +66,17 @@ orv::Predicate tradeLineItemsPredicate(const QVariant& account, const std::share
     return *orv::Predicate::predicateWithFormat(QStringLiteral("pAccount == %@ AND pSecurityLineItem != nil"), {account});
 }
 
-// One line item of the stored read.
+// One line item of the stored read, with its security line item's values.
 struct StoredTradeLine {
     orv::ManagedObjectID lineItem;
     orv::ManagedObjectID transaction;
     orv::ManagedObjectID transactionType;
     orv::ManagedObjectID securityLineItem;
+    orv::ManagedObjectID security;
     QString uniqueID;
     qint64 intraDaySortIndex = 0;
     std::optional<orv::Date> creationTime;
     std::optional<orv::Date> date;
-};
-
-// One security line item of the stored read.
-struct StoredTradeData {
-    orv::ManagedObjectID security;
     ORVCAccountingSecurityStoredFields fields;
 };
 
@@ -88,6 +90,13 @@ ORVFAmount storedTradeAmount(const QVariant& value)
     return value.isValid() ? ORVFAmount(value.value<orv::Decimal>()) : std::nullopt;
 }
 
+qint64 storedTradeInteger(const QVariant& value)
+{
+    return value.isValid() ? value.toLongLong() : 0;
+}
+
+// The line items and their security line items in one read (the store joins them), rather than
+// a second read of the security line items matched up by id.
 std::optional<std::vector<StoredTradeLine>> readStoredTradeLines(orv::ManagedObjectContext& context, const orv::Predicate& predicate)
 {
     std::vector<StoredTradeLine> lines;
@@ -97,7 +106,10 @@ std::optional<std::vector<StoredTradeLine>> readStoredTradeLines(orv::ManagedObj
         context, request,
         {orv::storedValueObjectIDKey, QStringLiteral("pTransaction"), QStringLiteral("pTransaction.pTransactionType"),
          QStringLiteral("pSecurityLineItem"), QStringLiteral("pUniqueID"), QStringLiteral("pIntraDaySortIndex"),
-         QStringLiteral("pCreationTime"), QStringLiteral("pTransaction.pDate")},
+         QStringLiteral("pCreationTime"), QStringLiteral("pTransaction.pDate"), QStringLiteral("pSecurityLineItem.pSecurity"),
+         QStringLiteral("pSecurityLineItem.pShares"), QStringLiteral("pSecurityLineItem.pAmount"),
+         QStringLiteral("pSecurityLineItem.pIncome"), QStringLiteral("pSecurityLineItem.pDistributionType"),
+         QStringLiteral("pSecurityLineItem.pCostBasisMethod"), QStringLiteral("pSecurityLineItem.pPricePerShare")},
         [&](const orv::StoredValueRow& row) {
             StoredTradeLine& line = lines.emplace_back();
             line.lineItem = storedTradeID(row.value(0));
@@ -105,40 +117,22 @@ std::optional<std::vector<StoredTradeLine>> readStoredTradeLines(orv::ManagedObj
             line.transactionType = storedTradeID(row.value(2));
             line.securityLineItem = storedTradeID(row.value(3));
             line.uniqueID = row.value(4).toString();
-            line.intraDaySortIndex = row.value(5).isValid() ? row.value(5).toLongLong() : 0;
+            line.intraDaySortIndex = storedTradeInteger(row.value(5));
             if (const QVariant time = row.value(6); time.isValid())
                 line.creationTime = time.value<orv::Date>();
             if (const QVariant date = row.value(7); date.isValid())
                 line.date = date.value<orv::Date>();
+            line.security = storedTradeID(row.value(8));
+            line.fields.shares = storedTradeAmount(row.value(9));
+            line.fields.amount = storedTradeAmount(row.value(10));
+            line.fields.income = storedTradeAmount(row.value(11));
+            line.fields.distributionType = storedTradeInteger(row.value(12));
+            line.fields.costBasisMethod = storedTradeInteger(row.value(13));
+            line.fields.pricePerShare = storedTradeAmount(row.value(14));
         });
     if (fetched.status != orv::StoredValueFetch::Status::Answered)
         return std::nullopt;
     return lines;
-}
-
-std::optional<QHash<orv::ManagedObjectID, StoredTradeData>> readStoredTradeData(orv::ManagedObjectContext& context, const QVariant& account)
-{
-    QHash<orv::ManagedObjectID, StoredTradeData> data;
-    orv::FetchRequest request(ORVCAccountingSecurityLineItem::EntityName);
-    request.setPredicate(orv::Predicate::predicateWithFormat(QStringLiteral("pLineItem.pAccount == %@"), {account}));
-    const orv::StoredValueFetch fetched =
-        orv::visitStoredValues(context, request,
-                               {orv::storedValueObjectIDKey, QStringLiteral("pSecurity"), QStringLiteral("pShares"),
-                                QStringLiteral("pAmount"), QStringLiteral("pIncome"), QStringLiteral("pDistributionType"),
-                                QStringLiteral("pCostBasisMethod"), QStringLiteral("pPricePerShare")},
-                               [&](const orv::StoredValueRow& row) {
-                                   StoredTradeData& item = data[storedTradeID(row.value(0))];
-                                   item.security = storedTradeID(row.value(1));
-                                   item.fields.shares = storedTradeAmount(row.value(2));
-                                   item.fields.amount = storedTradeAmount(row.value(3));
-                                   item.fields.income = storedTradeAmount(row.value(4));
-                                   item.fields.distributionType = row.value(5).isValid() ? row.value(5).toLongLong() : 0;
-                                   item.fields.costBasisMethod = row.value(6).isValid() ? row.value(6).toLongLong() : 0;
-                                   item.fields.pricePerShare = storedTradeAmount(row.value(7));
-                               });
-    if (fetched.status != orv::StoredValueFetch::Status::Answered)
-        return std::nullopt;
-    return data;
 }
 
 } // namespace
@@ -200,8 +194,7 @@ orvcSecurityTradesFromStoredValues(const ORVCAccountingAccountBase& account, con
         return std::nullopt;
     const QVariant accountValue = orv::variantFromObject(const_cast<ORVCAccountingAccountBase&>(account).shared_from_this());
     const auto lines = readStoredTradeLines(*context, tradeLineItemsPredicate(accountValue, security));
-    const auto data = lines ? readStoredTradeData(*context, accountValue) : std::nullopt;
-    if (!lines || !data)
+    if (!lines)
         return std::nullopt;
     // The few transaction types and securities, as objects held while the trades are taken out.
     QHash<orv::ManagedObjectID, qint64> baseTypes;
@@ -222,12 +215,12 @@ orvcSecurityTradesFromStoredValues(const ORVCAccountingAccountBase& account, con
     for (const StoredTradeLine& line : *lines) {
         if (line.transaction.isNull())
             continue; // no trade without a transaction
-        const auto item = data->constFind(line.securityLineItem);
+        const bool hasItem = !line.securityLineItem.isNull();
         const qint64 baseType = baseTypes.value(line.transactionType, 0);
         const ORVCAccountingSecurityEffectiveFields fields =
-            item == data->cend() ? ORVCAccountingSecurityEffectiveFields() : orvcSecurityEffectiveFields(baseType, item->fields);
+            hasItem ? orvcSecurityEffectiveFields(baseType, line.fields) : ORVCAccountingSecurityEffectiveFields();
         // Chosen lots are read through the lot records' objects.
-        if (item == data->cend() || fields.costBasisMethod == 3) {
+        if (!hasItem || fields.costBasisMethod == 3) {
             madeFromObjects.append(line.lineItem);
             continue;
         }
@@ -239,7 +232,7 @@ orvcSecurityTradesFromStoredValues(const ORVCAccountingAccountBase& account, con
         trade.baseType = baseType;
         trade.takeEffectiveFields(fields);
         trade.lineItemKey = line.uniqueID;
-        trade.security = securities.value(item->security);
+        trade.security = securities.value(line.security);
         madeFromValues.append(line.lineItem);
     }
     // Every trade's line item as a fault, all tied to one batch: the engine only hands them on.
