@@ -94,6 +94,80 @@ TEST(AccountPortfolio, ReplaysTheAccountsTradesWithTheChosenLots)
     });
 }
 
+// A saved account's portfolio (read from the store's values), security by security, against
+// figures worked out by hand (first in, first out; a cost basis is what was paid, so negative).
+TEST(AccountPortfolio, SavedTradesGiveTheSharesCostBasisGainsAndIncomeWorkedOutByHand)
+{
+    struct Case {
+        const char* name;
+        QList<Booking> bookings;
+        const char* shares;
+        const char* costBasis;
+        const char* gains;
+        const char* income;
+    };
+    const Case cases[] = {
+        // Lots of 51 and 61; 15 sold for 119 against 51 + 30.5.
+        {"a sale across two lots",
+         {{Buy, 1, "10", "5", "-1"}, {Buy, 2, "10", "6", "-1"}, {Sell, 3, "-15", "8", "-1"}},
+         "5",
+         "-30.5",
+         "37.5",
+         "0"},
+        // Two sales on one day drawing from the lots in turn: 8 for 64 against 32, then 4 for 32
+        // against 8 + 12.
+        {"two sales on one day",
+         {{Buy, 1, "10", "4"}, {Buy, 2, "10", "6"}, {Sell, 3, "-8", "8"}, {Sell, 3, "-4", "8"}},
+         "8",
+         "-48",
+         "44",
+         "0"},
+        // The split's 10 new shares halve the lot's cost a share: 5 sold for 20 against 12.5.
+        {"a sale after a split", {{Buy, 1, "10", "5"}, {Split, 2, "10"}, {Sell, 3, "-5", "4"}}, "15", "-37.5", "7.5", "0"},
+        {"income beside the lots",
+         {{Buy, 1, "10", "5"}, {Dividend, 2, nullptr, nullptr, nullptr, "20"}, {Interest, 3, nullptr, nullptr, nullptr, "5"}},
+         "10",
+         "-50",
+         "0",
+         "25"},
+        {"nothing held after selling it all",
+         {{Buy, 1, "4", "10"}, {Sell, 2, "-4", "9"}, {Dividend, 3, nullptr, nullptr, nullptr, "2"}},
+         "0",
+         "0",
+         "-4",
+         "2"},
+    };
+    Portfolio book;
+    QList<ORVCAccountingSecurityRef> securities;
+    book.perform([&] {
+        for (const Case& c : cases) {
+            const QByteArray symbol = "SEC" + QByteArray::number(securities.size());
+            const auto security = book.security(c.name, symbol.constData(), book.usd);
+            securities.append(security);
+            for (const Booking& booking : c.bookings)
+                book.book(book.brokerage, security, booking);
+        }
+        orv::Error error;
+        EXPECT_TRUE(book.moc()->save(&error)) << error.debugDescription().toStdString();
+    });
+    book.perform([&] {
+        ASSERT_TRUE(orvcSecurityTradesFromStoredValues(*book.brokerage, nullptr)) << "the portfolio reads stored values";
+        const auto portfolio = ORVCAccountingAccountPortfolio::makeWithAccount(book.brokerage);
+        ASSERT_EQ(portfolio->orderedSecurityItems().size(), qsizetype(std::size(cases)));
+        ASSERT_EQ(securities.size(), qsizetype(std::size(cases)));
+        for (qsizetype i = 0; i < securities.size(); ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(c.name);
+            const auto item = portfolio->securityItemForSecurity(securities[i], false);
+            ASSERT_TRUE(item);
+            EXPECT_EQ(item->numberOfSharesOnDate(std::nullopt, false), dec(c.shares));
+            EXPECT_EQ(item->costBasisOnDate(std::nullopt, false), dec(c.costBasis));
+            EXPECT_EQ(item->realizedCapitalGainsFromDate(std::nullopt, std::nullopt, std::nullopt, std::nullopt, nullptr), dec(c.gains));
+            EXPECT_EQ(item->securityIncomeType(0, 1, std::nullopt, std::nullopt), dec(c.income));
+        }
+    });
+}
+
 TEST(AccountPortfolio, LookupsBeforeALoadStopTheLoadUntilReload)
 {
     Portfolio book;
