@@ -26,6 +26,22 @@ std::atomic<bool>& fetchShapeChecking()
     return checking;
 }
 
+// A number written into a key as its decimal digits, without a string of its own on the way.
+void appendFetchShapeNumber(QString& out, qint64 number)
+{
+    char digits[24];
+    int length = 0;
+    quint64 rest = number < 0 ? 0 - quint64(number) : quint64(number);
+    do {
+        digits[length++] = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (number < 0)
+        out += QLatin1Char('-');
+    while (length > 0)
+        out += QLatin1Char(digits[--length]);
+}
+
 bool fetchShapeIsKeyPathFromObject(const Expression& expression)
 {
     return expression.expressionType() == ExpressionType::KeyPath
@@ -287,7 +303,7 @@ bool appendSimpleComparisonShape(QString& text, const Predicate& predicate, QVar
         text += key;
         text += QLatin1Char('.');
     }
-    text += QString::number(int(predicate.predicateOperatorType()));
+    appendFetchShapeNumber(text, int(predicate.predicateOperatorType()));
     constants->append(predicate.rightExpression().constantValue());
     return true;
 }
@@ -302,9 +318,12 @@ std::optional<FetchShapeCache::Key> FetchShapeCache::keyFor(const FetchPlan& pla
     key.text += QLatin1Char('|');
     key.text += QLatin1Char(plan.includesSubentities ? '1' : '0');
     key.text += QLatin1Char(plan.keysOnly ? '1' : '0');
-    key.text += QString::number(plan.limit);
+    appendFetchShapeNumber(key.text, plan.limit);
     for (const SortKey& sort : plan.sort) {
-        key.text += QLatin1Char('|') + sort.throughRelationship + QLatin1Char('.') + sort.attributeName;
+        key.text += QLatin1Char('|');
+        key.text += sort.throughRelationship;
+        key.text += QLatin1Char('.');
+        key.text += sort.attributeName;
         key.text += QLatin1Char(sort.ascending ? '+' : '-');
     }
     key.text += QLatin1Char('|');
@@ -427,11 +446,14 @@ std::optional<FetchShapeCache::Hit> FetchShapeCache::find(const Key& key) const
         return std::nullopt;
     Hit hit{found->statement, {}};
     hit.bindings.reserve(qsizetype(found->sources.size()));
-    // Each list converted once, not once for each of its parameters.
-    std::vector<std::optional<QVariantList>> lists(size_t(key.constants.size()));
+    // Each list converted once, not once for each of its parameters (and the room for the
+    // converted lists taken only by a shape that reads one).
+    std::vector<std::optional<QVariantList>> lists;
     for (const Source& source : found->sources) {
         QVariant value = key.constants.value(source.constant);
         if (source.element >= 0) {
+            if (lists.empty())
+                lists.resize(size_t(key.constants.size()));
             std::optional<QVariantList>& list = lists.at(size_t(source.constant));
             if (!list)
                 list = value.toList();
