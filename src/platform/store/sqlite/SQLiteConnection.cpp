@@ -130,6 +130,11 @@ BoundValue BoundValue::of(const QVariant& value)
 
 void Statement::bindVariant(int index, const QVariant& value)
 {
+    // A text, the usual parameter (an id, a name), is bound as it stands, without a copy on the way.
+    if (value.typeId() == QMetaType::QString && !value.isNull()) {
+        bindText(index, *static_cast<const QString*>(value.constData()));
+        return;
+    }
     const BoundValue bound = BoundValue::of(value);
     switch (bound.type) {
     case BoundValue::Type::Null:
