@@ -9,6 +9,8 @@
 #include "platform/store/StoreConstants.h"
 #include "platform/store/StoreRowSorting.h"
 
+#include <QVarLengthArray>
+
 namespace orv {
 
 // ---- Rows for children ----
@@ -920,8 +922,9 @@ std::optional<bool> ManagedObjectContext::objectsFromRowsBelow(const FetchPlan& 
     // New objects are registered after the read, once their number is known: a fetch larger
     // than what the context holds then grows the registry once instead of doubling it step by
     // step (rehashing, and sweeping, at every step).
-    std::vector<ManagedObject*> loaded;
-    std::vector<qsizetype> fresh; // places in `made` of objects made here
+    // Held inline for a few rows: a lookup of one object allocates neither.
+    QVarLengthArray<ManagedObject*, 8> loaded;
+    QVarLengthArray<qsizetype, 8> fresh; // places in `made` of objects made here
     ContextRowReceiver receiver([&](const ManagedObjectID& id, qint64 version) -> std::vector<QVariant>* {
         ManagedObjectRef object = m_objects.value(id);
         std::vector<QVariant>* values = nullptr;
@@ -966,16 +969,15 @@ std::optional<bool> ManagedObjectContext::objectsFromRowsBelow(const FetchPlan& 
 QList<ManagedObjectRef> ManagedObjectContext::finishFetchedObjects(QList<ManagedObjectRef> made, const FetchRequest& request,
                                                                    const FetchPlan& plan, bool needsFiltering, bool inOrder)
 {
-    QList<ManagedObjectRef> objects;
-    objects.reserve(made.size());
-    for (ManagedObjectRef& object : made) {
+    // Filtered in place: a lookup of one object takes no second list.
+    QList<ManagedObjectRef> objects = std::move(made);
+    objects.removeIf([&](const ManagedObjectRef& object) {
         if (object->m_deleted && !object->m_inserted)
-            continue;
+            return true;
         if (needsFiltering && !matchesPredicate(object, plan))
-            continue;
-        if (!request.filter() || request.filter()(*object))
-            objects.append(std::move(object));
-    }
+            return true;
+        return request.filter() && !request.filter()(*object);
+    });
     if (!request.sortDescriptors().isEmpty() && !inOrder) {
         const QList<ManagedObjectRef> held = prefetchSortPaths(objects, request.sortDescriptors());
         sortObjects(objects, request.sortDescriptors());

@@ -322,6 +322,73 @@ TEST(FetchShapeCache, RepeatedFetchesOfOneShapeWriteAndPrepareNoStatement)
     });
 }
 
+// Lookups of one text by one key path, found by their parts once learnt: shapes that differ only
+// in their entity, limit, operator, sub-entities or the kind of text (nil, empty, some) each keep
+// their own statement, interleaved as a program asks them.
+TEST(FetchShapeCache, TextLookupsOfOtherEntitiesLimitsAndOperatorsKeepTheirOwnStatements)
+{
+    ShapeLedger ledger;
+    const auto context = ledger.stack.makeRootContext();
+    struct Lookup {
+        QString entity;
+        QString format;
+        int limit;
+        bool includesSubentities;
+    };
+    const QList<Lookup> lookups{
+        {"Transaction", "pUniqueID == %@", 1, true}, {"Transaction", "pUniqueID == %@", 0, true}, {"Currency", "pUniqueID == %@", 1, true},
+        {"Transaction", "pUniqueID != %@", 0, true}, {"Transaction", "pUniqueID != %@", 2, true}, {"Account", "pName == %@", 0, true},
+        {"Account", "pName == %@", 0, false},        {"PrimaryAccount", "pName == %@", 1, true},  {"LineItem", "pMemo == %@", 0, true},
+        {"LineItem", "pMemo != %@", 0, true},
+    };
+    const QList<QVariant> texts{QStringLiteral("T2"),
+                                QStringLiteral("C-EUR"),
+                                QStringLiteral("account 1"),
+                                QStringLiteral("account 2"),
+                                QStringLiteral("memo 2"),
+                                QString(QLatin1String("")),
+                                QString(),
+                                QStringLiteral("T4")};
+    const auto idsOf = [](const std::optional<QList<ManagedObjectRef>>& objects) {
+        QSet<ManagedObjectID> ids;
+        for (const ManagedObjectRef& object : objects.value_or(QList<ManagedObjectRef>()))
+            ids.insert(object->objectID());
+        return ids;
+    };
+    context->performAndWait([&] {
+        for (int round = 0; round < 3; ++round) {
+            for (const QVariant& text : texts) {
+                for (const Lookup& lookup : lookups) {
+                    const auto predicate = Predicate::predicateWithFormat(lookup.format, {text});
+                    ASSERT_TRUE(predicate);
+                    FetchRequest request(lookup.entity);
+                    request.setPredicate(*predicate);
+                    request.setFetchLimit(lookup.limit);
+                    request.setIncludesSubentities(lookup.includesSubentities);
+                    Error error;
+                    const auto found = context->executeFetchRequest(request, &error);
+                    ASSERT_TRUE(found) << error.debugDescription().toStdString();
+                    // The same request judged in memory over every object of the entity.
+                    FetchRequest all(lookup.entity);
+                    all.setIncludesSubentities(lookup.includesSubentities);
+                    QSet<ManagedObjectID> matching;
+                    for (const ManagedObjectRef& object : context->executeFetchRequest(all).value_or(QList<ManagedObjectRef>()))
+                        if (predicate->evaluateWithObject(variantFromObject(object)))
+                            matching.insert(object->objectID());
+                    const QString what = lookup.entity + QLatin1Char(' ') + predicate->predicateFormat()
+                        + QStringLiteral(" limit %1 round %2").arg(lookup.limit).arg(round);
+                    if (lookup.limit == 0) {
+                        EXPECT_EQ(idsOf(found), matching) << what.toStdString();
+                    } else {
+                        EXPECT_EQ(found->size(), std::min<qsizetype>(lookup.limit, matching.size())) << what.toStdString();
+                        EXPECT_TRUE(matching.contains(idsOf(found))) << what.toStdString();
+                    }
+                }
+            }
+        }
+    });
+}
+
 // Shapes whose compiled form the cache cannot follow (folding options, a value the compiler
 // rewrites) are compiled each time.
 TEST(FetchShapeCache, ShapesItCannotFollowCompileEveryTime)

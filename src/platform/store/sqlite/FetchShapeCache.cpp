@@ -8,6 +8,7 @@
 #include "platform/store/sqlite/SQLiteConnection.h"
 
 #include <QDateTime>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <atomic>
@@ -25,6 +26,41 @@ std::atomic<bool>& fetchShapeChecking()
     static std::atomic<bool> checking{false};
     return checking;
 }
+
+// A shape key's text as it is written: characters gathered on the stack (a key is mostly
+// short), made into one string of its final size at the end instead of growing one piece by piece.
+class FetchShapeKeyWriter {
+public:
+    void add(QChar character) { m_characters.append(character.unicode()); }
+    void add(QLatin1Char character) { m_characters.append(char16_t(uchar(character.toLatin1()))); }
+    void add(QLatin1String text)
+    {
+        for (const char character : text)
+            m_characters.append(char16_t(uchar(character)));
+    }
+    void add(QStringView text) { m_characters.append(text.utf16(), text.size()); }
+
+    // A number as its decimal digits, without a string of its own on the way.
+    void addNumber(qint64 number)
+    {
+        char digits[24];
+        int length = 0;
+        quint64 rest = number < 0 ? 0 - quint64(number) : quint64(number);
+        do {
+            digits[length++] = char('0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        if (number < 0)
+            add(QLatin1Char('-'));
+        while (length > 0)
+            add(QLatin1Char(digits[--length]));
+    }
+
+    QString text() const { return QString(reinterpret_cast<const QChar*>(m_characters.constData()), m_characters.size()); }
+
+private:
+    QVarLengthArray<char16_t, 128> m_characters;
+};
 
 bool fetchShapeIsKeyPathFromObject(const Expression& expression)
 {
@@ -275,20 +311,35 @@ namespace {
 // id): its shape written straight from the comparison, without writing the predicate. The mark
 // that begins it never begins a written predicate (keys are identifiers), so it names no other
 // shape.
-bool appendSimpleComparisonShape(QString& text, const Predicate& predicate, QVariantList* constants)
+bool appendSimpleComparisonShape(FetchShapeKeyWriter& text, const Predicate& predicate, QVariantList* constants)
 {
     if (predicate.predicateType() != PredicateType::Comparison
         || predicate.comparisonPredicateModifier() != ComparisonPredicateModifier::Direct
         || predicate.rightExpression().expressionType() != ExpressionType::ConstantValue
         || !fetchShapeIsKeyPathFromObject(predicate.leftExpression()) || !fetchShapeIsCacheable(predicate))
         return false;
-    text += QChar(0x1);
+    text.add(QChar(0x1));
     for (const QString& key : predicate.leftExpression().keys()) {
-        text += key;
-        text += QLatin1Char('.');
+        text.add(key);
+        text.add(QLatin1Char('.'));
     }
-    text += QString::number(int(predicate.predicateOperatorType()));
+    text.addNumber(int(predicate.predicateOperatorType()));
     constants->append(predicate.rightExpression().constantValue());
+    return true;
+}
+
+// The kind of one of the fetch's values written into the key; false for values whose compiled
+// form the kind cannot tell. A text, the usual value, is written without a string on the way.
+bool addFetchShapeKind(FetchShapeKeyWriter& text, const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<QString>()) {
+        text.add(fetchShapeTextKind(*static_cast<const QString*>(value.constData())));
+        return true;
+    }
+    QString kind;
+    if (!appendFetchShapeKind(kind, value))
+        return false;
+    text.add(kind);
     return true;
 }
 
@@ -297,30 +348,34 @@ bool appendSimpleComparisonShape(QString& text, const Predicate& predicate, QVar
 std::optional<FetchShapeCache::Key> FetchShapeCache::keyFor(const FetchPlan& plan)
 {
     Key key;
-    key.text.reserve(96);
-    key.text += plan.entity->name();
-    key.text += QLatin1Char('|');
-    key.text += QLatin1Char(plan.includesSubentities ? '1' : '0');
-    key.text += QLatin1Char(plan.keysOnly ? '1' : '0');
-    key.text += QString::number(plan.limit);
+    FetchShapeKeyWriter text;
+    text.add(plan.entity->name());
+    text.add(QLatin1Char('|'));
+    text.add(QLatin1Char(plan.includesSubentities ? '1' : '0'));
+    text.add(QLatin1Char(plan.keysOnly ? '1' : '0'));
+    text.addNumber(plan.limit);
     for (const SortKey& sort : plan.sort) {
-        key.text += QLatin1Char('|') + sort.throughRelationship + QLatin1Char('.') + sort.attributeName;
-        key.text += QLatin1Char(sort.ascending ? '+' : '-');
+        text.add(QLatin1Char('|'));
+        text.add(sort.throughRelationship);
+        text.add(QLatin1Char('.'));
+        text.add(sort.attributeName);
+        text.add(QLatin1Char(sort.ascending ? '+' : '-'));
     }
-    key.text += QLatin1Char('|');
+    text.add(QLatin1Char('|'));
     if (plan.predicate) {
-        if (!appendSimpleComparisonShape(key.text, *plan.predicate, &key.constants)) {
+        if (!appendSimpleComparisonShape(text, *plan.predicate, &key.constants)) {
             if (!fetchShapeIsCacheable(*plan.predicate))
                 return std::nullopt;
-            key.text += plan.predicate->predicateShape(&key.constants);
+            text.add(plan.predicate->predicateShape(&key.constants));
         }
-        key.text += QLatin1Char('|');
+        text.add(QLatin1Char('|'));
         for (const QVariant& constant : std::as_const(key.constants)) {
-            if (!appendFetchShapeKind(key.text, constant))
+            if (!addFetchShapeKind(text, constant))
                 return std::nullopt;
-            key.text += QLatin1Char(',');
+            text.add(QLatin1Char(','));
         }
     }
+    key.text = text.text();
     return key;
 }
 
@@ -419,19 +474,18 @@ FetchShapeValueIndex fetchShapeValueIndex(const QVariantList& before, const QVar
 
 } // namespace
 
-std::optional<FetchShapeCache::Hit> FetchShapeCache::find(const Key& key) const
+QVariantList FetchShapeCache::bindingsFrom(const std::vector<Source>& sources, const QVariantList& constants)
 {
-    std::lock_guard lock(m_mutex);
-    const auto found = m_entries.constFind(key.text);
-    if (found == m_entries.cend() || !found->agreed)
-        return std::nullopt;
-    Hit hit{found->statement, {}};
-    hit.bindings.reserve(qsizetype(found->sources.size()));
-    // Each list converted once, not once for each of its parameters.
-    std::vector<std::optional<QVariantList>> lists(size_t(key.constants.size()));
-    for (const Source& source : found->sources) {
-        QVariant value = key.constants.value(source.constant);
+    QVariantList bindings;
+    bindings.reserve(qsizetype(sources.size()));
+    // Each list converted once, not once for each of its parameters (and the room for the
+    // converted lists taken only by a shape that reads one).
+    std::vector<std::optional<QVariantList>> lists;
+    for (const Source& source : sources) {
+        QVariant value = constants.value(source.constant);
         if (source.element >= 0) {
+            if (lists.empty())
+                lists.resize(size_t(constants.size()));
             std::optional<QVariantList>& list = lists.at(size_t(source.constant));
             if (!list)
                 list = value.toList();
@@ -439,24 +493,83 @@ std::optional<FetchShapeCache::Hit> FetchShapeCache::find(const Key& key) const
         }
         switch (source.kind) {
         case Source::Kind::Value:
-            hit.bindings.append(value);
+            bindings.append(value);
             break;
         case Source::Kind::ObjectKey:
-            hit.bindings.append(qlonglong(fetchShapeRecordOf(value).value_or(ManagedObjectID()).primaryKey()));
+            bindings.append(qlonglong(fetchShapeRecordOf(value).value_or(ManagedObjectID()).primaryKey()));
             break;
         case Source::Kind::DateSeconds:
-            hit.bindings.append(secondsSinceReferenceDate(value).value_or(0.0));
+            bindings.append(secondsSinceReferenceDate(value).value_or(0.0));
             break;
         }
     }
-    return hit;
+    return bindings;
+}
+
+std::optional<FetchShapeCache::Hit> FetchShapeCache::find(const Key& key) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_entries.constFind(key.text);
+    if (found == m_entries.cend() || !found->agreed)
+        return std::nullopt;
+    return Hit{found->statement, bindingsFrom(found->sources, key.constants)};
+}
+
+std::optional<FetchShapeCache::TextComparison> FetchShapeCache::textComparisonOf(const FetchPlan& plan)
+{
+    // Exactly the plans whose key appendSimpleComparisonShape writes, with a text for their value.
+    if (!plan.sort.isEmpty() || !plan.predicate)
+        return std::nullopt;
+    const Predicate& predicate = *plan.predicate;
+    if (predicate.predicateType() != PredicateType::Comparison
+        || predicate.comparisonPredicateModifier() != ComparisonPredicateModifier::Direct
+        || predicate.rightExpression().expressionType() != ExpressionType::ConstantValue
+        || !fetchShapeIsKeyPathFromObject(predicate.leftExpression()) || !fetchShapeIsCacheable(predicate))
+        return std::nullopt;
+    const QVariant& value = predicate.rightExpression().constantValue();
+    if (value.metaType() != QMetaType::fromType<QString>())
+        return std::nullopt;
+    const QLatin1String kind = fetchShapeTextKind(*static_cast<const QString*>(value.constData()));
+    return TextComparison{plan.entity,
+                          plan.includesSubentities,
+                          plan.keysOnly,
+                          plan.limit,
+                          predicate.leftExpression().keys(),
+                          int(predicate.predicateOperatorType()),
+                          kind.back().toLatin1()};
+}
+
+std::optional<FetchShapeCache::Hit> FetchShapeCache::findForPlan(const FetchPlan& plan, std::optional<Key>* key)
+{
+    const std::optional<TextComparison> comparison = textComparisonOf(plan);
+    if (comparison) {
+        std::lock_guard lock(m_mutex);
+        for (const AgreedTextComparison& agreed : m_textComparisons)
+            if (agreed.shape == *comparison)
+                return Hit{agreed.statement, bindingsFrom(agreed.sources, {plan.predicate->rightExpression().constantValue()})};
+    }
+    *key = keyFor(plan);
+    if (!*key)
+        return std::nullopt;
+    std::lock_guard lock(m_mutex);
+    const auto found = m_entries.constFind((*key)->text);
+    if (found == m_entries.cend() || !found->agreed)
+        return std::nullopt;
+    if (comparison) {
+        if (m_textComparisons.size() >= kMostTextComparisons)
+            m_textComparisons.erase(m_textComparisons.begin());
+        m_textComparisons.push_back({*comparison, found->statement, found->sources});
+    }
+    return Hit{found->statement, bindingsFrom(found->sources, (*key)->constants)};
 }
 
 void FetchShapeCache::learn(const Key& key, const FetchStatement& statement, const QVariantList& bindings)
 {
     std::lock_guard lock(m_mutex);
-    if (m_entries.size() >= kMostShapes && !m_entries.contains(key.text))
+    if (m_entries.size() >= kMostShapes && !m_entries.contains(key.text)) {
         m_entries.clear();
+        m_textComparisons.clear();
+    }
     Entry& entry = m_entries[key.text];
     if (entry.agreed || entry.unusable)
         return;

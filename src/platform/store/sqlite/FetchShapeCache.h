@@ -25,10 +25,16 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <mutex>
 #include <optional>
+#include <vector>
+
+namespace orv {
+class EntityDescription;
+}
 
 namespace orv::sqlite {
 
@@ -56,6 +62,10 @@ public:
         QVariantList bindings;
     };
     std::optional<Hit> find(const Key& key) const;
+    // The statement of a plan's shape seen and agreed on: a lookup of one text by one key path of
+    // the fetched object (an object by its unique id) is found by the plan's parts without
+    // writing its key; any other plan by its key, written into `key` for learning on a miss.
+    std::optional<Hit> findForPlan(const FetchPlan& plan, std::optional<Key>* key);
     // What compiling a fetch of the shape gave.
     void learn(const Key& key, const FetchStatement& statement, const QVariantList& bindings);
 
@@ -84,11 +94,31 @@ private:
         QVariantList constants;
         QVariantList bindings;
     };
+    // A shape of one text compared with one key path, by its parts (what its key would say).
+    struct TextComparison {
+        const EntityDescription* entity = nullptr;
+        bool includesSubentities = false;
+        bool keysOnly = false;
+        int limit = 0;
+        QStringList keys;
+        int operatorType = 0;
+        char textKind = 0;
+        bool operator==(const TextComparison& other) const = default;
+    };
+    static std::optional<TextComparison> textComparisonOf(const FetchPlan& plan);
+    static QVariantList bindingsFrom(const std::vector<Source>& sources, const QVariantList& constants);
+    struct AgreedTextComparison {
+        TextComparison shape;
+        FetchStatement statement;
+        std::vector<Source> sources;
+    };
     static constexpr qsizetype kMostShapes = 512;
+    static constexpr size_t kMostTextComparisons = 16;
     static constexpr int kMostAttempts = 16;
 
     mutable std::mutex m_mutex;
     QHash<QString, Entry> m_entries;
+    std::vector<AgreedTextComparison> m_textComparisons; // agreed shapes of m_entries, by their parts
 };
 
 } // namespace orv::sqlite

@@ -73,8 +73,31 @@ void Statement::bindDouble(int index, double value)
     sqlite3_bind_double(m_statement, index, value);
 }
 
+namespace {
+// The UTF-8 of a short ASCII text, written into `out`; false for any other text.
+bool shortAsciiText(const QString& text, char* out, qsizetype room)
+{
+    if (text.size() > room)
+        return false;
+    const QChar* units = text.constData();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (units[i].unicode() >= 0x80)
+            return false;
+        out[i] = char(units[i].unicode());
+    }
+    return true;
+}
+} // namespace
+
 void Statement::bindText(int index, const QString& text)
 {
+    // A short ASCII text (an id, a code) is copied on the stack: SQLite copies it anyway. Any
+    // other goes through the one conversion that writes every text the store keeps.
+    char ascii[128];
+    if (shortAsciiText(text, ascii, qsizetype(sizeof ascii))) {
+        sqlite3_bind_text(m_statement, index, ascii, int(text.size()), SQLITE_TRANSIENT);
+        return;
+    }
     const QByteArray utf8 = text.toUtf8();
     sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
@@ -107,6 +130,11 @@ BoundValue BoundValue::of(const QVariant& value)
 
 void Statement::bindVariant(int index, const QVariant& value)
 {
+    // A text, the usual parameter (an id, a name), is bound as it stands, without a copy on the way.
+    if (value.typeId() == QMetaType::QString && !value.isNull()) {
+        bindText(index, *static_cast<const QString*>(value.constData()));
+        return;
+    }
     const BoundValue bound = BoundValue::of(value);
     switch (bound.type) {
     case BoundValue::Type::Null:

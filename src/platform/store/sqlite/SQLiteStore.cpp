@@ -1318,8 +1318,8 @@ std::optional<SQLiteStore::PreparedFetch> SQLiteStore::prepareFetch(Connection& 
 {
     PreparedFetch fetch;
     fetch.table = &m_schema.tableFor(plan.entity);
-    const auto key = FetchShapeCache::keyFor(plan);
-    std::optional<FetchShapeCache::Hit> hit = key ? m_fetchShapes.find(*key) : std::nullopt;
+    std::optional<FetchShapeCache::Key> key;
+    std::optional<FetchShapeCache::Hit> hit = m_fetchShapes.findForPlan(plan, &key);
     if (hit && FetchShapeCache::isChecking()) {
         FetchStatement compiled;
         QVariantList bindings;
@@ -1331,8 +1331,8 @@ std::optional<SQLiteStore::PreparedFetch> SQLiteStore::prepareFetch(Connection& 
         for (qsizetype i = 0; same && i < bindings.size(); ++i)
             same = BoundValue::of(bindings[i]) == BoundValue::of(hit->bindings[i]);
         if (!same)
-            qFatal("The statement cached for the fetch shape %s differs from compiling the fetch: %s", qPrintable(key->text),
-                   qPrintable(compiled.sql));
+            qFatal("The statement cached for the fetch shape %s differs from compiling the fetch: %s",
+                   qPrintable(key ? key->text : hit->statement.sql), qPrintable(compiled.sql));
     }
     FetchStatement statement;
     QVariantList bindings;
