@@ -415,9 +415,12 @@ bool ORVQIFExportBuilder::writeCategoryList(const QList<AccountRef>& categories,
 
 bool ORVQIFExportBuilder::writeAccountTransactions(const AccountRef& account, ORVFQIFDataWriter& writer, orv::Error* error)
 {
-    const auto lineItems = orderedLineItems(*account);
-    if (lineItems.isEmpty())
+    // The register's rows hold the transactions they loaded while the records are written: let go,
+    // every transaction would be read again by the prefetch below.
+    const std::optional<ORVCAccountingRegisterRows> rows = orderedRegisterRows(*account, {});
+    if (!rows || rows->lineItems.isEmpty())
         return true;
+    const ORVCAccountingLineItemRefs& lineItems = rows->lineItems;
     // Every record reads its transaction, the transaction's other line items and the tags: read
     // them for the whole account at once rather than one query per line item. Held while writing,
     // the transaction types too: a three-line transaction reads its type to tell whether it is a

@@ -35,7 +35,7 @@ ORV_ACCOUNTING_EXPORT ORVCAccountingLineItemRefs orderedLineItemsBetweenStartDat
                                                                                   const std::optional<qint64>& state,
                                                                                   bool excludingAdjustments);
 // The same as rows that hold their transactions loaded (for long registers and repeated use).
-ORV_ACCOUNTING_TESTS_EXPORT std::optional<ORVCAccountingRegisterRows>
+ORV_ACCOUNTING_EXPORT std::optional<ORVCAccountingRegisterRows>
 orderedRegisterRows(const ORVCAccountingAccountBase& account, const ORVCAccountingRegisterQuery& query, orv::Error* error = nullptr);
 // The rows dated from `start` on, the same rows in the same order as orderedRegisterRows reads
 // them, unsaved changes of the context included, found through the transactions' date index

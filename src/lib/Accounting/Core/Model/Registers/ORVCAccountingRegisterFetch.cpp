@@ -373,11 +373,12 @@ std::optional<ORVCAccountingRegisterRows> registerFetchSortedRows(const ORVCAcco
                                                                   orv::ManagedObjectContext& context,
                                                                   const ORVCAccountingRegisterQuery& query, orv::Error* error)
 {
-    // Without unsaved changes here or above the store sorts in SQL (a join on the transaction) and
-    // limits there. With changes it would sort in memory after reading the transactions for the
-    // sort and letting them go again; then the rows are fetched unsorted and sorted here, over the
-    // transactions read once below.
-    const bool sortHere = query.fetchLimit == 0 && registerFetchReadsThroughChanges(context);
+    // Without unsaved changes here or above, a root context's store sorts in SQL (a join on the
+    // transaction) and limits there. With changes, or in a child context (which never sorts
+    // through its parent's store), the fetch would sort in memory after reading the transactions
+    // for the sort and letting them go again; then the rows are fetched unsorted and sorted here,
+    // over the transactions read once below.
+    const bool sortHere = query.fetchLimit == 0 && (context.parentContext() || registerFetchReadsThroughChanges(context));
     auto rows = registerFetchRows(account, context, query, !sortHere, error);
     if (rows && sortHere)
         registerFetchSort(rows->lineItems, query.newestFirst);

@@ -591,6 +591,42 @@ TEST_F(AccountRegisterFixture, OrderIsTheSameSavedAndUnsaved)
     });
 }
 
+// A child context of a saved book (its store never sorts through the parent) reads the same
+// order, ties of one day included, and its rows hold their transactions loaded.
+TEST_F(AccountRegisterFixture, OrderIsTheSameInAChildContextOfASavedBook)
+{
+    const QStringList expected{"5", "1", "4", "2", "3", "6"};
+    book.perform([&] {
+        orv::Error error;
+        registertest::book(book, book.a.checking, day(2), "1");
+        const auto second = registertest::book(book, book.a.checking, day(2), "2");
+        const auto indexed = registertest::book(book, book.a.checking, day(2), "3");
+        const auto first = registertest::book(book, book.a.checking, day(2), "4");
+        registertest::book(book, book.a.checking, day(1), "5");
+        registertest::book(book, book.a.checking, day(3), "6");
+        ASSERT_TRUE(indexed->setIntraDaySortIndex(2, &error));
+        ASSERT_TRUE(second->setIntraDaySortIndex(1, &error));
+        ASSERT_TRUE(first->setIntraDaySortIndex(0, &error));
+        ASSERT_TRUE(book.context->commitChanges(&error)) << error.debugDescription().toStdString();
+        ASSERT_FALSE(book.moc()->hasChanges());
+    });
+    orv::Error error;
+    const auto child = book.context->makeNewChildContextWithConcurrencyType(orv::ConcurrencyType::PrivateQueue, &error);
+    ASSERT_TRUE(child) << error.debugDescription().toStdString();
+    child->performBlockAndWait([&] {
+        auto& context = *child->managedObjectContext();
+        const auto account = std::dynamic_pointer_cast<ORVCAccountingAccountBase>(context.objectWithID(book.a.checking->objectID()));
+        ASSERT_TRUE(account);
+        EXPECT_EQ(amounts(orderedLineItems(*account)), expected);
+        const auto rows = orderedRegisterRows(*account, {});
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(amounts(rows->lineItems), expected);
+        ASSERT_EQ(rows->transactions.size(), expected.size());
+        for (const auto& transaction : rows->transactions)
+            EXPECT_FALSE(transaction->isFault());
+    });
+}
+
 namespace {
 
 // Checking: a transaction without a date (7, first in the register), 10 on day 2, 5 on day 4,
