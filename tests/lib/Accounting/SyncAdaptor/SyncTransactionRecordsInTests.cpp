@@ -684,6 +684,47 @@ TEST_F(SyncTransactionRecordsIn, APullHoldsBalancesOverItsBatchesAndTheNextPullR
     EXPECT_EQ(lines("T1"), (QStringList{QStringLiteral("Checking -15 "), QStringLiteral("Food 15 ")}));
 }
 
+TEST_F(SyncTransactionRecordsIn, APullStoppedAfterOneThatEndedIsRepairedByTheNext)
+{
+    const char* days[] = {"2026-03-02", "2026-03-05"};
+    const char* ids[] = {"T1", "T2"};
+    for (int i = 0; i < 2; ++i) {
+        const auto made = transaction(ids[i], {checking, food}, "-10");
+        book.perform([&] { ASSERT_TRUE(made->setDate(book.day(days[i]))); });
+    }
+    book.perform([&] { ASSERT_TRUE(book.context->commitChanges()); });
+    const auto added = recordOf("T1");
+    ASSERT_TRUE(added);
+    forget("T1");
+    book.perform([&] { ASSERT_TRUE(book.context->commitChanges()); });
+    orv::Error error;
+    {
+        // A pull that ends: nothing is left held.
+        RecordsInPull ended(book, adaptor->syncEntityTypes());
+        ASSERT_TRUE(ended.adaptor->willApplySyncChanges(book.engine, &error)) << error.debugDescription().toStdString();
+        ASSERT_TRUE(ended.finish());
+    }
+    {
+        // The next stops after its first commit, T1's new line saved without a balance.
+        RecordsInPull stopped(book, adaptor->syncEntityTypes());
+        ASSERT_TRUE(stopped.adaptor->willApplySyncChanges(book.engine, &error)) << error.debugDescription().toStdString();
+        ASSERT_TRUE(stopped.batch({added}, runDate));
+    }
+    book.perform([&] {
+        EXPECT_EQ(firstDateWithoutRunningBalance(*checking), std::optional<orv::Date>(book.day(days[0])));
+        EXPECT_FALSE(verifyRunningBalances(*book.context, false));
+    });
+    RecordsInPull next(book, adaptor->syncEntityTypes());
+    ASSERT_TRUE(next.adaptor->willApplySyncChanges(book.engine, &error)) << error.debugDescription().toStdString();
+    ASSERT_TRUE(next.finish());
+    book.perform([&] {
+        QStringList wrong;
+        EXPECT_TRUE(verifyRunningBalances(*book.context, false, &wrong)) << wrong.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(firstDateWithoutRunningBalance(*checking), std::nullopt);
+        EXPECT_EQ(find("T2")->orderedLineItems().at(0)->runningBalance().value_or(orv::Decimal()).toString(), QStringLiteral("-20"));
+    });
+}
+
 TEST_F(SyncTransactionRecordsIn, APullThatEndsRecomputesOnceAtItsLastCommit)
 {
     transaction("T1", {checking, food}, "-10");

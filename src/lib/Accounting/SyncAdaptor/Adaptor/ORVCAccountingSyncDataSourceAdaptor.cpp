@@ -153,6 +153,38 @@ void ORVCAccountingSyncDataSourceAdaptor::endBulkWriting()
         coordinator->endBulkWriting();
 }
 
+namespace {
+
+const QString adaptorHeldBalancesMetadataKey = QStringLiteral("ORVCSyncPullHoldsRunningBalances");
+
+} // namespace
+
+std::optional<bool> ORVCAccountingSyncDataSourceAdaptor::storedHeldBalancesRecord() const
+{
+    const auto& dataStore = m_accountingContext->dataStore();
+    const auto store = dataStore ? dataStore->persistentStore() : nullptr;
+    const auto coordinator = store ? dataStore->persistentStoreCoordinator() : nullptr;
+    if (!coordinator)
+        return std::nullopt;
+    const QVariant held = coordinator->metadataForPersistentStore(store).value(adaptorHeldBalancesMetadataKey);
+    if (!held.isValid())
+        return std::nullopt;
+    return held.toBool();
+}
+
+bool ORVCAccountingSyncDataSourceAdaptor::storeHeldBalancesRecord(bool held, orv::Error* error)
+{
+    const auto& dataStore = m_accountingContext->dataStore();
+    const auto store = dataStore ? dataStore->persistentStore() : nullptr;
+    const auto coordinator = store ? dataStore->persistentStoreCoordinator() : nullptr;
+    if (!coordinator)
+        return true;
+    QVariantMap metadata = coordinator->metadataForPersistentStore(store);
+    metadata.insert(adaptorHeldBalancesMetadataKey, held);
+    coordinator->setMetadata(metadata, store);
+    return coordinator->saveMetadata(store, error);
+}
+
 void ORVCAccountingSyncDataSourceAdaptor::registerAccountForEditingLineItems(const orv::ManagedObjectRef& object)
 {
     const auto account = std::dynamic_pointer_cast<ORVCAccountingPrimaryAccount>(object);
@@ -512,6 +544,10 @@ bool ORVCAccountingSyncDataSourceAdaptor::willApplySyncChanges(ORVCSyncEngine&, 
         m_holdsRunningBalances = true;
         // A pull that stopped while it held balances left line items without one: those
         // accounts are recomputed from there at the end of this pull, with what it touches.
+        // Searching them reads every account's register; the document's record says when no
+        // pull can have left any (a document without the record is searched).
+        if (storedHeldBalancesRecord() == false)
+            return;
         for (const auto& account :
              ORVCAccountingPrimaryAccount::orderedSourceAccountsLimitToActive(false, *m_accountingContext->managedObjectContext())) {
             const std::optional<orv::Date> unset = firstDateWithoutRunningBalance(*account, &kept);
@@ -527,6 +563,9 @@ bool ORVCAccountingSyncDataSourceAdaptor::willApplySyncChanges(ORVCSyncEngine&, 
             account->setNeedsBalanceRecalcForDate(unset);
         }
     });
+    // Saved before the first held commit: a pull stopped after it is searched for by the next.
+    if (ok && !m_recordsHeldBalances)
+        ok = m_recordsHeldBalances = storeHeldBalancesRecord(true, &kept);
     if (!ok)
         adaptorHandOut(error, kept);
     return ok;
@@ -562,6 +601,9 @@ bool ORVCAccountingSyncDataSourceAdaptor::commitSyncChanges(ORVCSyncEngine&, orv
     }
     // After a failed commit the accounts not reached end their editing too (their marks are saved).
     performAndWait([&] { endEditingLineItemsInRegisteredAccounts(); });
+    // Every held account is recomputed and saved: the document holds no marks of this pull.
+    if (ok && std::exchange(m_recordsHeldBalances, false))
+        ok = storeHeldBalancesRecord(false, &kept);
     endBulkWriting();
     adaptorHandOut(error, ok ? orv::Error() : kept);
     return ok;

@@ -650,6 +650,12 @@ private:
     std::shared_ptr<orv::PersistentStoreCoordinator> m_bulkWritingCoordinator;
     void beginBulkWriting();
     void endBulkWriting();
+    // The document's own record of held balances (its store's metadata): set before a pull's
+    // first held commit, cleared once its last commit recomputed them. While the record says
+    // none are held, the next pull need not search every account for a stopped pull's marks.
+    bool m_recordsHeldBalances = false;
+    std::optional<bool> storedHeldBalancesRecord() const;
+    bool storeHeldBalancesRecord(bool held, orv::Error* error);
 };
 
 using ORVCAccountingSyncDataSourceAdaptorRef = std::shared_ptr<ORVCAccountingSyncDataSourceAdaptor>;
