@@ -6,6 +6,8 @@
 #include "support/CallError.h"
 
 #include "platform/Date.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
 #include "platform/store/EntityDescription.h"
 #include "platform/store/StoreConstants.h"
 #include "platform/store/sqlite/SQLiteConnection.h"
@@ -854,6 +856,123 @@ TEST(BatchedReads, FetchingTheMembersOfListedOwnersFillsTheirSets)
             // joined members as pending, to be laid over what is read.
             const ListedOwnerReading reading = readListedOwners(context, listed.predicate, listed.fetchLimit, listed.owners);
             EXPECT_EQ(reading.members, listedOwnersOneAtATime(storetest::childOf(context), listed.owners));
+        }
+    }
+}
+
+namespace {
+
+// A line item as both reads give it: its sequence and memo by id.
+using MemberValues = QMap<QString, QPair<qint64, QString>>;
+
+MemberValues memberValues(const QList<ManagedObjectRef>& items)
+{
+    MemberValues values;
+    for (const ManagedObjectRef& item : items)
+        values.insert(item->objectID().uriRepresentation().toString(),
+                      {item->valueForKey(kBatchSequence).toLongLong(), item->valueForKey(QStringLiteral("pMemo")).toString()});
+    return values;
+}
+
+// The set's fault fired in the context against a fetch of the rows naming the transaction in a
+// fresh context.
+// `kept` (when given) holds the transaction and its members afterwards, as a view would.
+void expectFaultMatchesFetch(const StoreStack& stack, const std::shared_ptr<ManagedObjectContext>& context,
+                             const ManagedObjectID& transactionID, qsizetype expectedCount, QList<ManagedObjectRef>* kept = nullptr)
+{
+    MemberValues faulted;
+    context->performAndWait([&] {
+        const ManagedObjectRef transaction = context->objectWithID(transactionID);
+        const QList<ManagedObjectRef> items = transaction->objectsForKey(storetest::kLineItems);
+        faulted = memberValues(items);
+        if (kept)
+            *kept = items + QList<ManagedObjectRef>{transaction};
+    });
+    const auto fresh = stack.makeRootContext();
+    MemberValues fetched;
+    fresh->performAndWait([&] {
+        FetchRequest request(QStringLiteral("LineItem"));
+        request.setPredicate(
+            Predicate::predicateWithFormat(QStringLiteral("pTransaction == %@"), {variantFromObject(fresh->objectWithID(transactionID))}));
+        const auto found = fresh->executeFetchRequest(request);
+        ASSERT_TRUE(found.has_value());
+        fetched = memberValues(*found);
+    });
+    EXPECT_EQ(faulted.size(), expectedCount);
+    EXPECT_EQ(faulted, fetched);
+}
+
+} // namespace
+
+// A to-many's fault (read with its members' rows when small, by its keys when large) gives the
+// members and values a fetch of the same rows gives, after a save, an undo, a refresh and a delete.
+TEST(BatchedReads, ToManyFaultsMatchAFetchOfTheSameRowsThroughEdits)
+{
+    for (const int members : {3, 40}) {
+        SCOPED_TRACE(members);
+        LargeToManyLedger ledger(members);
+        const StoreStack& stack = ledger.stack;
+        const auto& writer = stack.context;
+        NotificationCenter center;
+        const auto undo = std::make_shared<UndoManager>(&center);
+        writer->setUndoManager(undo);
+        // A reader that faulted the set before the edits, to be refreshed after them.
+        const auto reader = stack.makeRootContext();
+        QList<ManagedObjectRef> readerHolds;
+        expectFaultMatchesFetch(stack, reader, ledger.transactionID, members, &readerHolds);
+
+        ManagedObjectRef transaction, other, movedItem, changedItem;
+        writer->performAndWait([&] {
+            transaction = writer->objectWithID(ledger.transactionID);
+            other = writer->insertNewObject(QStringLiteral("Transaction"));
+            const QList<ManagedObjectRef> items = transaction->objectsForKey(storetest::kLineItems);
+            ASSERT_EQ(items.size(), members);
+            movedItem = items.at(0);
+            changedItem = items.at(1);
+        });
+        ASSERT_TRUE(writer->save());
+        undo->removeAllActions();
+        ManagedObjectID otherID;
+        writer->performAndWait([&] {
+            otherID = other->objectID();
+            EXPECT_TRUE(movedItem->setObjectForKey(other, kBatchTransaction));
+            changedItem->setValueForKey(QStringLiteral("changed"), QStringLiteral("pMemo"));
+            const auto added = writer->insertNewObject(QStringLiteral("LineItem"));
+            added->setValueForKey(members, kBatchSequence);
+            added->setValueForKey(QStringLiteral("added"), QStringLiteral("pMemo"));
+            EXPECT_TRUE(added->setObjectForKey(transaction, kBatchTransaction));
+        });
+        ASSERT_TRUE(writer->save());
+        {
+            SCOPED_TRACE("after a save");
+            expectFaultMatchesFetch(stack, stack.makeRootContext(), ledger.transactionID, members);
+            expectFaultMatchesFetch(stack, stack.makeRootContext(), otherID, 1);
+        }
+        {
+            SCOPED_TRACE("after a refresh");
+            reader->performAndWait([&] {
+                for (const ManagedObjectRef& object : reader->registeredObjects())
+                    reader->refreshObject(object, false);
+            });
+            expectFaultMatchesFetch(stack, reader, ledger.transactionID, members, &readerHolds);
+        }
+        {
+            SCOPED_TRACE("after an undo");
+            writer->undo();
+            ASSERT_TRUE(writer->save());
+            expectFaultMatchesFetch(stack, stack.makeRootContext(), ledger.transactionID, members);
+            expectFaultMatchesFetch(stack, stack.makeRootContext(), otherID, 0);
+        }
+        {
+            SCOPED_TRACE("after a delete");
+            writer->performAndWait([&] { writer->deleteObject(changedItem); });
+            ASSERT_TRUE(writer->save());
+            expectFaultMatchesFetch(stack, stack.makeRootContext(), ledger.transactionID, members - 1);
+            reader->performAndWait([&] {
+                for (const ManagedObjectRef& object : reader->registeredObjects())
+                    reader->refreshObject(object, false);
+            });
+            expectFaultMatchesFetch(stack, reader, ledger.transactionID, members - 1, &readerHolds);
         }
     }
 }
