@@ -25,6 +25,21 @@ struct AccountRegisterFixture : ::testing::Test {
             texts.append(item->accountAmount().toString());
         return texts;
     }
+    // Six rows over three days, four of them on the second day: one without an intra-day index
+    // and three whose indexes run against their booking order. Register order: 5, 1, 4, 2, 3, 6.
+    void bookOneDaysTies()
+    {
+        orv::Error error;
+        registertest::book(book, book.a.checking, day(2), "1");
+        const auto second = registertest::book(book, book.a.checking, day(2), "2");
+        const auto indexed = registertest::book(book, book.a.checking, day(2), "3");
+        const auto first = registertest::book(book, book.a.checking, day(2), "4");
+        registertest::book(book, book.a.checking, day(1), "5");
+        registertest::book(book, book.a.checking, day(3), "6");
+        EXPECT_TRUE(indexed->setIntraDaySortIndex(2, &error));
+        EXPECT_TRUE(second->setIntraDaySortIndex(1, &error));
+        EXPECT_TRUE(first->setIntraDaySortIndex(0, &error));
+    }
 };
 
 } // namespace
@@ -560,16 +575,7 @@ TEST_F(AccountRegisterFixture, OrderIsTheSameSavedAndUnsaved)
 {
     book.perform([&] {
         orv::Error error;
-        const auto noon = registertest::book(book, book.a.checking, day(2), "1");
-        const auto second = registertest::book(book, book.a.checking, day(2), "2");
-        const auto indexed = registertest::book(book, book.a.checking, day(2), "3");
-        const auto first = registertest::book(book, book.a.checking, day(2), "4");
-        registertest::book(book, book.a.checking, day(1), "5");
-        registertest::book(book, book.a.checking, day(3), "6");
-        ASSERT_TRUE(indexed->setIntraDaySortIndex(2, &error));
-        ASSERT_TRUE(second->setIntraDaySortIndex(1, &error));
-        ASSERT_TRUE(first->setIntraDaySortIndex(0, &error));
-        (void)noon; // no index: before the indexed ones
+        bookOneDaysTies();
         const QStringList expected{"5", "1", "4", "2", "3", "6"};
         ASSERT_TRUE(book.moc()->hasChanges());
         EXPECT_EQ(amounts(orderedLineItems(*book.a.checking)), expected) << "unsaved";
@@ -598,15 +604,7 @@ TEST_F(AccountRegisterFixture, OrderIsTheSameInAChildContextOfASavedBook)
     const QStringList expected{"5", "1", "4", "2", "3", "6"};
     book.perform([&] {
         orv::Error error;
-        registertest::book(book, book.a.checking, day(2), "1");
-        const auto second = registertest::book(book, book.a.checking, day(2), "2");
-        const auto indexed = registertest::book(book, book.a.checking, day(2), "3");
-        const auto first = registertest::book(book, book.a.checking, day(2), "4");
-        registertest::book(book, book.a.checking, day(1), "5");
-        registertest::book(book, book.a.checking, day(3), "6");
-        ASSERT_TRUE(indexed->setIntraDaySortIndex(2, &error));
-        ASSERT_TRUE(second->setIntraDaySortIndex(1, &error));
-        ASSERT_TRUE(first->setIntraDaySortIndex(0, &error));
+        bookOneDaysTies();
         ASSERT_TRUE(book.context->commitChanges(&error)) << error.debugDescription().toStdString();
         ASSERT_FALSE(book.moc()->hasChanges());
     });
