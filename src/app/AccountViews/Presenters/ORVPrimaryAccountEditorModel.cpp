@@ -331,5 +331,8 @@ bool ORVPrimaryAccountEditorModel::stageAndCommit(orv::Error* error)
         if (!orvcDeleteOrganization(context, unused, &failure))
             ORVFLog("Error removing unused organization: %1, error: %2", unused->name(), failure.localizedDescription());
     }
-    return context.commitChanges(error);
+    orv::Error failure;
+    if (context.commitChanges(&failure))
+        return true;
+    return orv::setError(error, ORVDocumentAccess::worded(failure));
 }

@@ -57,6 +57,7 @@ ORVSyncStatusActions::SyncTypeChange ORVSyncStatusActions::commitSyncType(const 
         orv::setError(error, refused);
         return SyncTypeChange::Failed;
     }
+    orv::Error failure;
     SyncTypeChange outcome = SyncTypeChange::NotBound;
     context->performBlockAndWait([&] {
         const auto extension = orvcSyncContextExtension(*context);
@@ -65,14 +66,14 @@ ORVSyncStatusActions::SyncTypeChange ORVSyncStatusActions::commitSyncType(const 
             return;
         const qint64 previous = synced->syncType();
         synced->setSyncType(syncType);
-        outcome = context->commitChanges(error) ? SyncTypeChange::Committed : SyncTypeChange::Failed;
+        outcome = context->commitChanges(&failure) ? SyncTypeChange::Committed : SyncTypeChange::Failed;
         // A refused change must not reach the store later with the assistant's own commit.
         if (outcome == SyncTypeChange::Failed)
             synced->setSyncType(previous);
     });
     if (outcome == SyncTypeChange::Committed)
         ORVSyncBinding::removeSyncCache(session);
-    if (outcome == SyncTypeChange::Failed && error)
-        *error = ORVDocumentAccess::worded(*error);
+    if (outcome == SyncTypeChange::Failed)
+        orv::setError(error, ORVDocumentAccess::worded(failure));
     return outcome;
 }
